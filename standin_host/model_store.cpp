@@ -1,0 +1,119 @@
+#include "model_store.h"
+
+#include <algorithm>
+
+namespace standin {
+
+bool Model::take_id(int id) {
+  if (id <= 0 || ids_.count(id) != 0) return false;
+  ids_.emplace(id, true);
+  max_id_ = std::max(max_id_, id);
+  return true;
+}
+
+Feature* Model::add_feature(int id, int type) {
+  if (!take_id(id)) return nullptr;
+  features.push_back(std::make_unique<Feature>());
+  Feature* feature = features.back().get();
+  feature->id = id;
+  feature->type = type;
+  features_by_id_.emplace(id, feature);
+  return feature;
+}
+
+Axis* Model::add_axis(Feature& feature, int id, const Vec3& from, const Vec3& to) {
+  if (!take_id(id)) return nullptr;
+  feature.axes.push_back(std::make_unique<Axis>());
+  Axis* axis = feature.axes.back().get();
+  axis->id = id;
+  axis->from = from;
+  axis->to = to;
+  axis->owner = this;
+  axes_by_id_.emplace(id, axis);
+  return axis;
+}
+
+Surface* Model::index_surface(Surface* surface) {
+  surface->owner = this;
+  surfaces_by_id_.emplace(surface->id, surface);
+  if (!surface->shared.empty()) shared_[surface->shared].push_back(surface);
+  return surface;
+}
+
+Surface* Model::add_surface(std::unique_ptr<Surface> surface) {
+  if (!surface || !take_id(surface->id)) return nullptr;
+  surface->quilt = nullptr;
+  surfaces.push_back(std::move(surface));
+  return index_surface(surfaces.back().get());
+}
+
+Quilt* Model::add_quilt(int id) {
+  if (!take_id(id)) return nullptr;
+  quilts.push_back(std::make_unique<Quilt>());
+  Quilt* quilt = quilts.back().get();
+  quilt->id = id;
+  quilt->owner = this;
+  quilts_by_id_.emplace(id, quilt);
+  return quilt;
+}
+
+Surface* Model::add_quilt_surface(Quilt& quilt, std::unique_ptr<Surface> surface) {
+  if (!surface || !take_id(surface->id)) return nullptr;
+  surface->quilt = &quilt;
+  quilt.surfaces.push_back(std::move(surface));
+  return index_surface(quilt.surfaces.back().get());
+}
+
+template <class Map>
+static auto Lookup(const Map& map, int id) -> typename Map::mapped_type {
+  auto found = map.find(id);
+  return found == map.end() ? nullptr : found->second;
+}
+
+Feature* Model::feature(int id) const { return Lookup(features_by_id_, id); }
+Surface* Model::surface(int id) const { return Lookup(surfaces_by_id_, id); }
+Axis* Model::axis(int id) const { return Lookup(axes_by_id_, id); }
+Quilt* Model::quilt(int id) const { return Lookup(quilts_by_id_, id); }
+
+const Group* Model::group(const std::string& name) const {
+  auto found = groups_by_name_.find(name);
+  return found == groups_by_name_.end() ? nullptr : &groups[found->second];
+}
+
+const Group* Model::group_of(int feature_id) const {
+  auto found = group_of_feature_.find(feature_id);
+  return found == group_of_feature_.end() ? nullptr : &groups[found->second];
+}
+
+const std::vector<Surface*>* Model::shared_surfaces(const std::string& shared) const {
+  auto found = shared_.find(shared);
+  return found == shared_.end() ? nullptr : &found->second;
+}
+
+void Model::add_group(Group group) {
+  size_t index = groups.size();
+  groups_by_name_.emplace(group.name, index);
+  for (int id : group.features) group_of_feature_.emplace(id, index);
+  groups.push_back(std::move(group));
+}
+
+Model* ModelStore::add(const std::string& name, int type) {
+  if (by_name_.count(name) != 0) return nullptr;
+  models_.push_back(std::make_unique<Model>());
+  Model* model = models_.back().get();
+  model->name = name;
+  model->type = type;
+  model->session_id = ++next_session_id_;
+  by_name_.emplace(name, model);
+  known_.emplace(model, true);
+  return model;
+}
+
+Model* ModelStore::find(const std::string& name) const {
+  auto found = by_name_.find(name);
+  return found == by_name_.end() ? nullptr : found->second;
+}
+
+bool ModelStore::holds(const Model* model) const { return model != nullptr && known_.count(model) != 0; }
+
+}  // namespace standin

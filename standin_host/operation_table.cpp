@@ -1,0 +1,133 @@
+// The host's table: one entry per toolkit operation, named with the suffix
+// "_v", generated from the one list. An entry finds the active host, checks
+// the application id, and, only when tracing is on, logs the call and lets
+// a fault rule answer in its place.
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <type_traits>
+
+#include "host.h"
+#include "operations.h"
+
+namespace standin {
+namespace {
+
+void ArgumentWrite(std::ostringstream& out, const char* text) {
+  if (text == nullptr)
+    out << "null";
+  else
+    out << '"' << text << '"';
+}
+
+void ArgumentWrite(std::ostringstream& out, const wchar_t* text) {
+  if (text == nullptr) {
+    out << "null";
+    return;
+  }
+  out << "L\"";
+  for (; *text != L'\0'; ++text) out << (*text < 128 ? static_cast<char>(*text) : '?');
+  out << '"';
+}
+
+template <class T>
+void ArgumentWrite(std::ostringstream& out, T value) {
+  if constexpr (std::is_arithmetic_v<T>) {
+    out << value;
+  } else if constexpr (std::is_pointer_v<T> && std::is_function_v<std::remove_pointer_t<T>>) {
+    out << (value == nullptr ? "null" : "fn");
+  } else if constexpr (std::is_pointer_v<T>) {
+    if (value == nullptr)
+      out << "null";
+    else
+      out << static_cast<const void*>(value);
+  } else {
+    out << "?";
+  }
+}
+
+template <class... A>
+std::string ArgumentsText(A... args) {
+  std::ostringstream out;
+  const char* separator = "";
+  ((out << separator, ArgumentWrite(out, args), separator = ", "), ...);
+  return out.str();
+}
+
+// A release the host always carries out: when a fault makes one fail, the
+// plug-in is told so, but what it handed back is taken all the same, as no
+// plug-in could release it otherwise.
+bool AlwaysReleases(const char* name) {
+  static const char* const kReleases[] = {"ProArrayFree", "ProGeomitemdataFree", "ProSelectionFree",
+                                          "ProElementFree", "ProValueFree"};
+  for (const char* release : kReleases)
+    if (std::strcmp(name, release) == 0) return true;
+  return false;
+}
+
+template <class Call, class... A>
+ProError Dispatch(const char* name, ProAppId app, Call call, A... args) {
+  Host* host = Host::active();
+  if (host == nullptr) return PRO_TK_GENERAL_ERROR;
+  if (!host->tracing()) return app == host->app_id() ? call(*host) : PRO_TK_BAD_INPUTS;
+  CallRecord record;
+  if (host->log.enabled) {
+    record.operation = name;
+    record.arguments = ArgumentsText(args...);
+  }
+  ProError status;
+  if (host->faults.armed() && host->faults.next_call_fails(name, &status)) {
+    record.injected = true;
+    if (AlwaysReleases(name) && app == host->app_id()) call(*host);
+  } else
+    status = app == host->app_id() ? call(*host) : PRO_TK_BAD_INPUTS;
+  record.result = status;
+  if (host->log.enabled) host->log.records.push_back(std::move(record));
+  return status;
+}
+
+#define STANDIN_ENTRY(name, params, args)                                                        \
+  static ProError name##_v(ProAppId app, PRO_UNPAREN params) {                                   \
+    return Dispatch(                                                                             \
+        #name, app, [&](Host& host) { return ops::name(host, PRO_UNPAREN args); }, PRO_UNPAREN args); \
+  }
+#define STANDIN_ENTRY_TEXT_DIR(name, params, args)                                                 \
+  static ProError name##_v(ProAppId app, PRO_UNPAREN params, const char* text_dir) {               \
+    return Dispatch(                                                                               \
+        #name, app, [&](Host& host) { return ops::name(host, PRO_UNPAREN args, text_dir); },       \
+        PRO_UNPAREN args);                                                                         \
+  }
+PRO_OPERATION_LIST(STANDIN_ENTRY, STANDIN_ENTRY_TEXT_DIR)
+#undef STANDIN_ENTRY
+#undef STANDIN_ENTRY_TEXT_DIR
+
+struct TableEntry {
+  const char* name;
+  ProHostFunction function;
+};
+
+#define STANDIN_TABLE_ROW(name, params, args) {#name "_v", reinterpret_cast<ProHostFunction>(&name##_v)},
+const TableEntry kTable[] = {PRO_OPERATION_LIST(STANDIN_TABLE_ROW, STANDIN_TABLE_ROW)};
+#undef STANDIN_TABLE_ROW
+
+}  // namespace
+
+ProHostFunction OperationLookup(const char* name) {
+  if (name == nullptr) return nullptr;
+  Host* host = Host::active();
+  if (host != nullptr && host->operation_removed(name)) return nullptr;
+  for (const TableEntry& entry : kTable)
+    if (std::strcmp(entry.name, name) == 0) return entry.function;
+  return nullptr;
+}
+
+std::vector<std::string> OperationNames() {
+  std::vector<std::string> names;
+  for (const TableEntry& entry : kTable) {
+    std::string name = entry.name;
+    names.push_back(name.substr(0, name.size() - 2));
+  }
+  return names;
+}
+
+}  // namespace standin

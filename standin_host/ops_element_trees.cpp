@@ -1,0 +1,134 @@
+// Selections, element trees and their values.
+#include "operations.h"
+#include "ops_common.h"
+
+namespace standin::ops {
+namespace {
+
+// An item names something its model holds.
+bool ItemExists(const Host& host, const ProModelitem& item) {
+  Model* model = ModelOf(host, item.owner);
+  if (model == nullptr) return false;
+  switch (item.type) {
+    case PRO_ITEM_MODEL:
+      return item.id == model->session_id;
+    case PRO_ITEM_SURFACE:
+      return model->surface(item.id) != nullptr;
+    case PRO_ITEM_AXIS:
+      return model->axis(item.id) != nullptr;
+    case PRO_ITEM_FEATURE:
+      return model->feature(item.id) != nullptr;
+    default:
+      return false;
+  }
+}
+
+bool IsAncestor(const ProElementObject* candidate, const ProElementObject* element) {
+  for (const ProElementObject* up = element; up != nullptr; up = up->parent)
+    if (up == candidate) return true;
+  return false;
+}
+
+void Detach(ProElementObject* element) {
+  ProElementObject* parent = element->parent;
+  if (parent == nullptr) return;
+  auto& siblings = parent->children;
+  for (auto it = siblings.begin(); it != siblings.end(); ++it) {
+    if (*it == element) {
+      siblings.erase(it);
+      break;
+    }
+  }
+  element->parent = nullptr;
+}
+
+}  // namespace
+
+ProError ProSelectionAlloc(Host& host, ProAsmcomppath path, ProModelitem* item, ProSelection* selection) {
+  // Component paths are not modelled: a selection is of an item of one model.
+  if (path != nullptr || item == nullptr || selection == nullptr) return PRO_TK_BAD_INPUTS;
+  if (!ItemExists(host, *item)) return PRO_TK_E_NOT_FOUND;
+  ProSelectionObject* made = host.resources.selections.take();
+  made->item = *item;
+  *selection = made;
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProSelectionFree(Host& host, ProSelection* selection) {
+  if (selection == nullptr || !host.resources.selections.give_back(*selection)) return PRO_TK_BAD_INPUTS;
+  *selection = nullptr;
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProElementAlloc(Host& host, int element_id, ProElement* element) {
+  if (element == nullptr) return PRO_TK_BAD_INPUTS;
+  ProElementObject* made = host.resources.elements.take();
+  made->id = element_id;
+  *element = made;
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProElementValueSet(Host& host, ProElement element, ProValue value) {
+  auto& res = host.resources;
+  if (!res.elements.holds(element) || !res.values.holds(value) || !value->has_data) return PRO_TK_BAD_INPUTS;
+  if (value->holder != nullptr && value->holder != element) return PRO_TK_BAD_INPUTS;
+  if (element->value != nullptr && element->value != value) res.values.give_back(element->value);
+  element->value = value;
+  value->holder = element;
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProElemtreeElementAdd(Host& host, ProElement parent, ProElempath path, ProElement element) {
+  auto& res = host.resources;
+  // Element paths are not modelled: an element goes straight under its parent.
+  if (path != nullptr || !res.elements.holds(parent) || !res.elements.holds(element)) return PRO_TK_BAD_INPUTS;
+  if (element->parent != nullptr || IsAncestor(element, parent)) return PRO_TK_BAD_INPUTS;
+  parent->children.push_back(element);
+  element->parent = parent;
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProElementFree(Host& host, ProElement* element) {
+  if (element == nullptr || !host.resources.elements.holds(*element)) return PRO_TK_BAD_INPUTS;
+  Detach(*element);
+  host.resources.element_tree_free(*element);
+  *element = nullptr;
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProValueAlloc(Host& host, ProValue* value) {
+  if (value == nullptr) return PRO_TK_BAD_INPUTS;
+  *value = host.resources.values.take();
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProValueDataSet(Host& host, ProValue value, ProValueData* data) {
+  if (!host.resources.values.holds(value) || data == nullptr) return PRO_TK_BAD_INPUTS;
+  switch (data->type) {
+    case PRO_VALUE_INT:
+      value->selected = ProModelitem{};
+      break;
+    case PRO_VALUE_SELECTION:
+      // The value keeps what was selected, not the selection, which stays
+      // the caller's to release.
+      if (!host.resources.selections.holds(data->v.r)) return PRO_TK_BAD_INPUTS;
+      value->selected = data->v.r->item;
+      break;
+    default:
+      return PRO_TK_INVALID_TYPE;
+  }
+  value->data = *data;
+  value->has_data = true;
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProValueFree(Host& host, ProValue* value) {
+  if (value == nullptr || !host.resources.values.holds(*value)) return PRO_TK_BAD_INPUTS;
+  // A value an element holds goes with the element.
+  if ((*value)->holder != nullptr) return PRO_TK_BAD_INPUTS;
+  host.resources.values.give_back(*value);
+  *value = nullptr;
+  return PRO_TK_NO_ERROR;
+}
+
+}  // namespace standin::ops

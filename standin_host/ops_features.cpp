@@ -1,0 +1,142 @@
+// Feature creation from an element tree, and local groups.
+#include <cmath>
+#include <cstring>
+
+#include "operations.h"
+#include "ops_common.h"
+
+namespace standin::ops {
+namespace {
+
+// The element ids of a datum axis feature's tree.
+enum {
+  kTreeRoot = 386,
+  kFeatureType = 387,
+  kAxisConstraints = 2015,
+  kAxisConstraint = 2016,
+  kConstraintType = 2017,
+  kConstraintReference = 2018
+};
+constexpr int kConstraintThrough = 1;
+
+const ProElementObject* Child(const ProElementObject& parent, int id) {
+  const ProElementObject* found = nullptr;
+  for (const ProElementObject* child : parent.children) {
+    if (child->id != id) continue;
+    if (found != nullptr) return nullptr;  // one of each
+    found = child;
+  }
+  return found;
+}
+
+bool IntValueIs(const ProElementObject* element, int expected) {
+  return element != nullptr && element->value != nullptr && element->value->data.type == PRO_VALUE_INT &&
+         element->value->data.v.i == expected && element->children.empty();
+}
+
+// The surface a well-formed datum axis tree references in model, or null
+// with the offending element's id.
+Surface* ThroughSurface(const Model& model, const ProElementObject& root, int* bad_element) {
+  *bad_element = kTreeRoot;
+  if (root.id != kTreeRoot || root.value != nullptr || root.children.size() != 2) return nullptr;
+  *bad_element = kFeatureType;
+  if (!IntValueIs(Child(root, kFeatureType), PRO_FEAT_DATUM_AXIS)) return nullptr;
+  *bad_element = kAxisConstraints;
+  const ProElementObject* constraints = Child(root, kAxisConstraints);
+  if (constraints == nullptr || constraints->children.size() != 1) return nullptr;
+  *bad_element = kAxisConstraint;
+  const ProElementObject* constraint = Child(*constraints, kAxisConstraint);
+  if (constraint == nullptr || constraint->children.size() != 2) return nullptr;
+  *bad_element = kConstraintType;
+  if (!IntValueIs(Child(*constraint, kConstraintType), kConstraintThrough)) return nullptr;
+  *bad_element = kConstraintReference;
+  const ProElementObject* reference = Child(*constraint, kConstraintReference);
+  if (reference == nullptr || reference->value == nullptr || reference->value->data.type != PRO_VALUE_SELECTION)
+    return nullptr;
+  const ProModelitem& item = reference->value->selected;
+  if (item.type != PRO_ITEM_SURFACE || item.owner != &model) return nullptr;
+  Surface* surface = model.surface(item.id);
+  // An axis through a surface needs the surface's axis line.
+  if (surface == nullptr || !surface->has_frame()) return nullptr;
+  *bad_element = 0;
+  return surface;
+}
+
+// The axis line of a surface: from its frame origin along its third frame
+// vector over its extent, or a length of 10 either side of the origin where
+// it has none.
+void AxisLine(const Surface& surface, Vec3* from, Vec3* to) {
+  const Vec3& o = *surface.origin;
+  const Vec3& z = *surface.z;
+  double length = std::sqrt(z[0] * z[0] + z[1] * z[1] + z[2] * z[2]);
+  double v0 = -10.0, v1 = 10.0;
+  if (surface.range && (*surface.range)[3] != (*surface.range)[1]) {
+    v0 = (*surface.range)[1];
+    v1 = (*surface.range)[3];
+  }
+  for (int i = 0; i < 3; ++i) {
+    (*from)[i] = o[i] + v0 * z[i] / length;
+    (*to)[i] = o[i] + v1 * z[i] / length;
+  }
+}
+
+}  // namespace
+
+ProError ProFeatureCreate(Host& host, ProSelection model_selection, ProElement tree, int* options,
+                          int option_count, ProFeature* feature, ProErrorlist* errors) {
+  (void)options;
+  auto& res = host.resources;
+  if (!res.selections.holds(model_selection) || !res.elements.holds(tree) || feature == nullptr ||
+      option_count < 0)
+    return PRO_TK_BAD_INPUTS;
+  const ProModelitem& item = model_selection->item;
+  Model* model = ModelOf(host, item.owner);
+  if (item.type != PRO_ITEM_MODEL || model == nullptr) return PRO_TK_BAD_INPUTS;
+  if (errors != nullptr) *errors = ProErrorlist{};
+  int bad_element = 0;
+  Surface* surface = ThroughSurface(*model, *tree, &bad_element);
+  if (surface == nullptr) {
+    if (errors != nullptr) *errors = ProErrorlist{1, bad_element, PRO_TK_BAD_INPUTS};
+    return PRO_TK_GENERAL_ERROR;
+  }
+  Feature* made = model->add_feature(model->next_id(), PRO_FEAT_DATUM_AXIS);
+  made->surface = surface->id;
+  Vec3 from, to;
+  AxisLine(*surface, &from, &to);
+  model->add_axis(*made, model->next_id(), from, to);
+  host.added_features.push_back(AddedFeature{model, made->id});
+  *feature = FeatureRecord(*model, *made);
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProLocalGroupCreate(Host& host, ProMdl handle, int* feature_ids, int count, wchar_t* name,
+                             ProGroup* group) {
+  Model* model = ModelOf(host, handle);
+  if (model == nullptr || feature_ids == nullptr || count <= 0 || name == nullptr || group == nullptr)
+    return PRO_TK_BAD_INPUTS;
+  // Never read past an array the host handed out.
+  if (host.resources.array_holds(feature_ids) && count > host.resources.array_size(feature_ids))
+    return PRO_TK_BAD_INPUTS;
+  std::string text;
+  int length = 0;
+  for (; length < PRO_NAME_SIZE && name[length] != L'\0'; ++length)
+    text += name[length] > 0 && name[length] < 128 ? static_cast<char>(name[length]) : '?';
+  if (length == 0 || length == PRO_NAME_SIZE) return PRO_TK_BAD_INPUTS;
+  if (model->group(text) != nullptr) return PRO_TK_E_FOUND;
+  Group made;
+  made.name = text;
+  for (int i = 0; i < count; ++i) {
+    int id = feature_ids[i];
+    if (model->feature(id) == nullptr || model->group_of(id) != nullptr) return PRO_TK_GENERAL_ERROR;
+    for (int member : made.features)
+      if (member == id) return PRO_TK_GENERAL_ERROR;
+    made.features.push_back(id);
+  }
+  int index = static_cast<int>(model->groups.size());
+  model->add_group(std::move(made));
+  host.added_groups.push_back(AddedGroup{model, text});
+  *group = ProGroup{PRO_ITEM_GROUP, index + 1, model};
+  return PRO_TK_NO_ERROR;
+}
+
+}  // namespace standin::ops

@@ -1,0 +1,128 @@
+#include "resources.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <sstream>
+
+namespace standin {
+
+namespace {
+
+struct ArrayHeader {
+  int size;
+  int capacity;
+  int element_size;
+  int step;
+};
+
+// The header stands one aligned slot before the elements.
+constexpr size_t kHeaderBytes = (sizeof(ArrayHeader) + alignof(std::max_align_t) - 1) /
+                                alignof(std::max_align_t) * alignof(std::max_align_t);
+
+ArrayHeader* HeaderOf(ProArray array) {
+  return reinterpret_cast<ArrayHeader*>(static_cast<char*>(array) - kHeaderBytes);
+}
+
+char* ElementsOf(ArrayHeader* header) { return reinterpret_cast<char*>(header) + kHeaderBytes; }
+
+ArrayHeader* ArrayBlockAlloc(int capacity, int element_size) {
+  size_t bytes = kHeaderBytes + static_cast<size_t>(capacity) * static_cast<size_t>(element_size);
+  return static_cast<ArrayHeader*>(std::calloc(1, bytes));
+}
+
+}  // namespace
+
+std::string Describe(const ResourceCounts& c) {
+  std::ostringstream out;
+  out << c.arrays << " arrays, " << c.selections << " selections, " << c.elements << " elements, " << c.values
+      << " values, " << c.geometry << " geometry-data records";
+  return out.str();
+}
+
+Resources::~Resources() {
+  for (ProArray array : arrays_) std::free(HeaderOf(array));
+}
+
+ProArray Resources::array_alloc(int count, int element_size, int step) {
+  if (count < 0 || element_size <= 0 || step <= 0) return nullptr;
+  // Refuse sizes that would not fit a block.
+  if (static_cast<long long>(count) * element_size > INT32_MAX) return nullptr;
+  int capacity = std::max(count, 1);
+  ArrayHeader* header = ArrayBlockAlloc(capacity, element_size);
+  if (header == nullptr) return nullptr;
+  header->size = count;
+  header->capacity = capacity;
+  header->element_size = element_size;
+  header->step = step;
+  ProArray array = ElementsOf(header);
+  arrays_.insert(array);
+  return array;
+}
+
+bool Resources::array_add(ProArray* array, int index, int count, const void* objects) {
+  ArrayHeader* header = HeaderOf(*array);
+  if (count <= 0 || objects == nullptr) return false;
+  if (index != -1 && (index < 0 || index > header->size)) return false;
+  long long needed = static_cast<long long>(header->size) + count;
+  if (needed * header->element_size > INT32_MAX) return false;
+  if (needed > header->capacity) {
+    // Grow geometrically so that appending stays linear overall.
+    long long capacity = std::max<long long>({needed, 2LL * header->capacity, header->capacity + header->step});
+    capacity = std::min<long long>(capacity, INT32_MAX / header->element_size);
+    auto* grown = static_cast<ArrayHeader*>(
+        std::realloc(header, kHeaderBytes + static_cast<size_t>(capacity) * header->element_size));
+    if (grown == nullptr) return false;
+    arrays_.erase(*array);
+    header = grown;
+    header->capacity = static_cast<int>(capacity);
+    *array = ElementsOf(header);
+    arrays_.insert(*array);
+  }
+  size_t width = static_cast<size_t>(header->element_size);
+  size_t at = index == -1 ? static_cast<size_t>(header->size) : static_cast<size_t>(index);
+  char* base = ElementsOf(header);
+  std::memmove(base + (at + count) * width, base + at * width, (header->size - at) * width);
+  std::memcpy(base + at * width, objects, count * width);
+  header->size += count;
+  return true;
+}
+
+int Resources::array_size(ProArray array) const { return HeaderOf(array)->size; }
+int Resources::array_element_size(ProArray array) const { return HeaderOf(array)->element_size; }
+
+void Resources::array_free(ProArray array) {
+  if (arrays_.erase(array) == 0) return;
+  std::free(HeaderOf(array));
+}
+
+GeometryBlock* Resources::geometry_block(ProGeomitemdata* record) const {
+  // The record is the block's first member.
+  auto* block = reinterpret_cast<GeometryBlock*>(record);
+  return geometry.holds(block) ? block : nullptr;
+}
+
+void Resources::element_tree_free(ProElementObject* element) {
+  std::vector<ProElementObject*> pending{element};
+  while (!pending.empty()) {
+    ProElementObject* current = pending.back();
+    pending.pop_back();
+    for (ProElementObject* child : current->children) pending.push_back(child);
+    if (current->value != nullptr) values.give_back(current->value);
+    elements.give_back(current);
+  }
+}
+
+ResourceCounts Resources::counts() const {
+  ResourceCounts c;
+  c.arrays = arrays_.size();
+  c.selections = selections.live();
+  c.elements = elements.live();
+  c.values = values.live();
+  c.geometry = geometry.live();
+  return c;
+}
+
+}  // namespace standin
