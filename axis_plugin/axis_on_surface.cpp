@@ -17,8 +17,7 @@ bool SurfaceFrameGet(const ProSurfaceData* surface_data, double e3[3], double or
   int orientation = 0;
   int id = 0;
   ProSurfaceShape shape;
-  if (surface_data_get(surface_data, &type, uv_min, uv_max, &orientation, &shape, &id) != PRO_TK_NO_ERROR)
-    return false;
+  if (surface_data_get(surface_data, &type, uv_min, uv_max, &orientation, &shape, &id) != PRO_TK_NO_ERROR) return false;
   double e1[3], e2[3];
   switch (type) {
     case PRO_SRF_CYLINDER: {

@@ -46,12 +46,12 @@ wchar_t* toolkit_to_wide(wchar_t* buffer, const char* text, size_t size);
 ProError line_data_get(const ProLineData* line, double end1[3], double end2[3]);
 ProError surface_data_get(const ProSurfaceData* surface, int* type, double uv_min[2], double uv_max[2],
                           int* orientation, ProSurfaceShape* shape, int* id);
-ProError cylinder_data_get(const ProSurfaceShape* shape, double e1[3], double e2[3], double e3[3],
-                           double origin[3], double* radius);
+ProError cylinder_data_get(const ProSurfaceShape* shape, double e1[3], double e2[3], double e3[3], double origin[3],
+                           double* radius);
 ProError cone_data_get(const ProSurfaceShape* shape, double e1[3], double e2[3], double e3[3], double origin[3],
                        double* angle);
-ProError revolved_data_get(const ProSurfaceShape* shape, double e1[3], double e2[3], double e3[3],
-                           double origin[3], ProCurveRecord* curve);
+ProError revolved_data_get(const ProSurfaceShape* shape, double e1[3], double e2[3], double e3[3], double origin[3],
+                           ProCurveRecord* curve);
 
 #ifdef __cplusplus
 }

@@ -30,22 +30,10 @@ enum { PRO_MDL_ASSEMBLY = 1, PRO_MDL_PART = 2 };
 enum { PRO_FEAT_COMPONENT = 1000, PRO_FEAT_DATUM_AXIS = 926 };
 
 /* Surface type codes. */
-enum {
-  PRO_SRF_PLANE = 34,
-  PRO_SRF_CYLINDER = 36,
-  PRO_SRF_CONE = 37,
-  PRO_SRF_TORUS = 38,
-  PRO_SRF_REVOLVED = 43
-};
+enum { PRO_SRF_PLANE = 34, PRO_SRF_CYLINDER = 36, PRO_SRF_CONE = 37, PRO_SRF_TORUS = 38, PRO_SRF_REVOLVED = 43 };
 
 /* Model item type codes. */
-enum {
-  PRO_ITEM_SURFACE = 5,
-  PRO_ITEM_AXIS = 21,
-  PRO_ITEM_FEATURE = 100,
-  PRO_ITEM_MODEL = 101,
-  PRO_ITEM_GROUP = 102
-};
+enum { PRO_ITEM_SURFACE = 5, PRO_ITEM_AXIS = 21, PRO_ITEM_FEATURE = 100, PRO_ITEM_MODEL = 101, PRO_ITEM_GROUP = 102 };
 
 /* Kind code of a curve record; a datum axis is a line, a generating curve a
    polyline. */

@@ -13,17 +13,15 @@ std::vector<std::string> CallLog::operations() const {
 }
 
 size_t CallLog::count(const std::string& operation) const {
-  return static_cast<size_t>(std::count_if(records.begin(), records.end(),
-                                           [&](const CallRecord& r) { return r.operation == operation; }));
+  return static_cast<size_t>(
+      std::count_if(records.begin(), records.end(), [&](const CallRecord& r) { return r.operation == operation; }));
 }
 
 void Faults::fail_nth(const std::string& operation, uint64_t n, ProError status) {
   add(FaultRule{operation, n, n, status});
 }
 
-void Faults::fail_every(const std::string& operation, ProError status) {
-  add(FaultRule{operation, 1, kEvery, status});
-}
+void Faults::fail_every(const std::string& operation, ProError status) { add(FaultRule{operation, 1, kEvery, status}); }
 
 void Faults::fail_call(uint64_t k, bool persistent, ProError status) {
   add(FaultRule{"", k, persistent ? kEvery : k, status});

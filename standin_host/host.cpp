@@ -19,11 +19,24 @@ Host* Host::active() { return active_; }
 
 const ProHostTable* Host::table() const { return &table_; }
 
-bool Host::operation_removed(const char* entry_name) const {
-  if (removed_.empty()) return false;
+namespace {
+
+std::string OperationName(const char* entry_name) {
   std::string name = entry_name;
   if (name.size() > 2 && name.compare(name.size() - 2, 2, "_v") == 0) name.resize(name.size() - 2);
-  return removed_.count(name) != 0;
+  return name;
+}
+
+}  // namespace
+
+bool Host::operation_removed(const char* entry_name) const {
+  return !removed_.empty() && removed_.count(OperationName(entry_name)) != 0;
+}
+
+ProHostFunction Host::replacement(const char* name) const {
+  if (replaced_.empty()) return nullptr;
+  auto found = replaced_.find(name);
+  return found == replaced_.end() ? nullptr : found->second;
 }
 
 int Host::start(const ModuleEntries& module, const std::string& text_dir, const std::string& language,

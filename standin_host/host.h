@@ -73,6 +73,10 @@ class Host {
   // Takes an operation out of the table, as an older host would lack it.
   void remove_operation(const std::string& name) { removed_.insert(name); }
   bool operation_removed(const char* entry_name) const;
+  // Puts a test's own entry in place of an operation's, for results the
+  // host never gives by itself. It is called with the application id first.
+  void replace_operation(const std::string& name, ProHostFunction entry) { replaced_[name] = entry; }
+  ProHostFunction replacement(const char* name) const;
 
   // Starts a module: calls its user_initialize_plus with this host's table;
   // gives its result. The language picks the subfolder of text_dir.
@@ -97,6 +101,7 @@ class Host {
  private:
   static Host* active_;
   std::unordered_set<std::string> removed_;
+  std::unordered_map<std::string, ProHostFunction> replaced_;
   std::vector<std::unique_ptr<Command>> commands_;
   ModuleEntries module_;
   bool started_ = false;

@@ -58,8 +58,8 @@ std::string ArgumentsText(A... args) {
 // plug-in is told so, but what it handed back is taken all the same, as no
 // plug-in could release it otherwise.
 bool AlwaysReleases(const char* name) {
-  static const char* const kReleases[] = {"ProArrayFree", "ProGeomitemdataFree", "ProSelectionFree",
-                                          "ProElementFree", "ProValueFree"};
+  static const char* const kReleases[] = {"ProArrayFree", "ProGeomitemdataFree", "ProSelectionFree", "ProElementFree",
+                                          "ProValueFree"};
   for (const char* release : kReleases)
     if (std::strcmp(name, release) == 0) return true;
   return false;
@@ -70,32 +70,39 @@ ProError Dispatch(const char* name, ProAppId app, Call call, A... args) {
   Host* host = Host::active();
   if (host == nullptr) return PRO_TK_GENERAL_ERROR;
   if (!host->tracing()) return app == host->app_id() ? call(*host) : PRO_TK_BAD_INPUTS;
-  CallRecord record;
-  if (host->log.enabled) {
-    record.operation = name;
-    record.arguments = ArgumentsText(args...);
-  }
+  // Calls are logged in the order they are made; a call made from inside a
+  // visit stands after the visit's own record.
+  size_t index = host->log.records.size();
+  if (host->log.enabled) host->log.records.push_back(CallRecord{name, ArgumentsText(args...), 0, false});
   ProError status;
+  bool injected = false;
   if (host->faults.armed() && host->faults.next_call_fails(name, &status)) {
-    record.injected = true;
+    injected = true;
     if (AlwaysReleases(name) && app == host->app_id()) call(*host);
-  } else
+  } else {
     status = app == host->app_id() ? call(*host) : PRO_TK_BAD_INPUTS;
-  record.result = status;
-  if (host->log.enabled) host->log.records.push_back(std::move(record));
+  }
+  if (host->log.enabled && index < host->log.records.size()) {
+    host->log.records[index].result = status;
+    host->log.records[index].injected = injected;
+  }
   return status;
 }
 
-#define STANDIN_ENTRY(name, params, args)                                                        \
-  static ProError name##_v(ProAppId app, PRO_UNPAREN params) {                                   \
-    return Dispatch(                                                                             \
-        #name, app, [&](Host& host) { return ops::name(host, PRO_UNPAREN args); }, PRO_UNPAREN args); \
+// A test's replacement, where there is one, stands in for the host's own.
+#define STANDIN_ENTRY(name, params, args)                                                                     \
+  static ProError name##_v(ProAppId app, PRO_UNPAREN params) {                                                \
+    auto call = [&](Host& host) {                                                                             \
+      if (ProHostFunction replaced = host.replacement(#name))                                                 \
+        return reinterpret_cast<ProError (*)(ProAppId, PRO_UNPAREN params)>(replaced)(app, PRO_UNPAREN args); \
+      return ops::name(host, PRO_UNPAREN args);                                                               \
+    };                                                                                                        \
+    return Dispatch(#name, app, call, PRO_UNPAREN args);                                                      \
   }
-#define STANDIN_ENTRY_TEXT_DIR(name, params, args)                                                 \
-  static ProError name##_v(ProAppId app, PRO_UNPAREN params, const char* text_dir) {               \
-    return Dispatch(                                                                               \
-        #name, app, [&](Host& host) { return ops::name(host, PRO_UNPAREN args, text_dir); },       \
-        PRO_UNPAREN args);                                                                         \
+#define STANDIN_ENTRY_TEXT_DIR(name, params, args)                                       \
+  static ProError name##_v(ProAppId app, PRO_UNPAREN params, const char* text_dir) {     \
+    auto call = [&](Host& host) { return ops::name(host, PRO_UNPAREN args, text_dir); }; \
+    return Dispatch(#name, app, call, PRO_UNPAREN args);                                 \
   }
 PRO_OPERATION_LIST(STANDIN_ENTRY, STANDIN_ENTRY_TEXT_DIR)
 #undef STANDIN_ENTRY
@@ -116,6 +123,7 @@ ProHostFunction OperationLookup(const char* name) {
   if (name == nullptr) return nullptr;
   Host* host = Host::active();
   if (host != nullptr && host->operation_removed(name)) return nullptr;
+
   for (const TableEntry& entry : kTable)
     if (std::strcmp(entry.name, name) == 0) return entry.function;
   return nullptr;

@@ -82,12 +82,11 @@ void AxisLine(const Surface& surface, Vec3* from, Vec3* to) {
 
 }  // namespace
 
-ProError ProFeatureCreate(Host& host, ProSelection model_selection, ProElement tree, int* options,
-                          int option_count, ProFeature* feature, ProErrorlist* errors) {
+ProError ProFeatureCreate(Host& host, ProSelection model_selection, ProElement tree, int* options, int option_count,
+                          ProFeature* feature, ProErrorlist* errors) {
   (void)options;
   auto& res = host.resources;
-  if (!res.selections.holds(model_selection) || !res.elements.holds(tree) || feature == nullptr ||
-      option_count < 0)
+  if (!res.selections.holds(model_selection) || !res.elements.holds(tree) || feature == nullptr || option_count < 0)
     return PRO_TK_BAD_INPUTS;
   const ProModelitem& item = model_selection->item;
   Model* model = ModelOf(host, item.owner);
@@ -109,8 +108,7 @@ ProError ProFeatureCreate(Host& host, ProSelection model_selection, ProElement t
   return PRO_TK_NO_ERROR;
 }
 
-ProError ProLocalGroupCreate(Host& host, ProMdl handle, int* feature_ids, int count, wchar_t* name,
-                             ProGroup* group) {
+ProError ProLocalGroupCreate(Host& host, ProMdl handle, int* feature_ids, int count, wchar_t* name, ProGroup* group) {
   Model* model = ModelOf(host, handle);
   if (model == nullptr || feature_ids == nullptr || count <= 0 || name == nullptr || group == nullptr)
     return PRO_TK_BAD_INPUTS;

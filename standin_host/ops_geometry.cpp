@@ -91,8 +91,7 @@ ProError ProSurfaceDiameterEval(Host& host, ProSurface handle, double uv[2], dou
   return PRO_TK_NO_ERROR;
 }
 
-ProError ProSurfaceSameSrfsFind(Host& host, ProMdl model_handle, ProSurface handle, ProArray* surfaces,
-                                int* count) {
+ProError ProSurfaceSameSrfsFind(Host& host, ProMdl model_handle, ProSurface handle, ProArray* surfaces, int* count) {
   Model* model = ModelOf(host, model_handle);
   Surface* surface = SurfaceOf(host, handle);
   if (model == nullptr || surface == nullptr || surfaces == nullptr || count == nullptr) return PRO_TK_BAD_INPUTS;

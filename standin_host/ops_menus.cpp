@@ -7,8 +7,7 @@
 namespace standin::ops {
 namespace {
 
-const char* const kMenus[] = {"File", "Edit", "View", "Insert", "Analysis", "Applications", "Tools", "Window",
-                              "Help"};
+const char* const kMenus[] = {"File", "Edit", "View", "Insert", "Analysis", "Applications", "Tools", "Window", "Help"};
 
 bool MenuExists(const char* menu) {
   for (const char* known : kMenus)
@@ -30,8 +29,8 @@ std::string Narrow(const wchar_t* text) {
 
 }  // namespace
 
-ProError ProCmdActionAdd(Host& host, const char* name, ProCmdActionFunc action, int priority,
-                         ProCmdAccessFunc access, int flag1, int flag2, ProCmdId* command) {
+ProError ProCmdActionAdd(Host& host, const char* name, ProCmdActionFunc action, int priority, ProCmdAccessFunc access,
+                         int flag1, int flag2, ProCmdId* command) {
   (void)flag1;
   (void)flag2;
   if (name == nullptr || name[0] == '\0' || action == nullptr || command == nullptr) return PRO_TK_BAD_INPUTS;

@@ -31,8 +31,7 @@ ProError SurfacesVisit(const std::vector<std::unique_ptr<Surface>>& surfaces, Ac
 
 }  // namespace
 
-ProError ProSolidFeatVisit(Host& host, ProMdl handle, ProFeatureAction action, ProFeatureFilter filter,
-                           void* data) {
+ProError ProSolidFeatVisit(Host& host, ProMdl handle, ProFeatureAction action, ProFeatureFilter filter, void* data) {
   Model* model = ModelOf(host, handle);
   if (model == nullptr || action == nullptr) return PRO_TK_BAD_INPUTS;
   size_t count = model->features.size();
@@ -59,8 +58,7 @@ ProError ProSolidAxisVisit(Host& host, ProMdl handle, ProAxisAction action, ProA
   return PRO_TK_NO_ERROR;
 }
 
-ProError ProSolidSurfaceVisit(Host& host, ProMdl handle, ProSurfaceAction action, ProSurfaceFilter filter,
-                              void* data) {
+ProError ProSolidSurfaceVisit(Host& host, ProMdl handle, ProSurfaceAction action, ProSurfaceFilter filter, void* data) {
   Model* model = ModelOf(host, handle);
   if (model == nullptr || action == nullptr) return PRO_TK_BAD_INPUTS;
   return SurfacesVisit(model->surfaces, action, filter, data);

@@ -19,8 +19,8 @@ struct ArrayHeader {
 };
 
 // The header stands one aligned slot before the elements.
-constexpr size_t kHeaderBytes = (sizeof(ArrayHeader) + alignof(std::max_align_t) - 1) /
-                                alignof(std::max_align_t) * alignof(std::max_align_t);
+constexpr size_t kHeaderBytes =
+    (sizeof(ArrayHeader) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
 
 ArrayHeader* HeaderOf(ProArray array) {
   return reinterpret_cast<ArrayHeader*>(static_cast<char*>(array) - kHeaderBytes);

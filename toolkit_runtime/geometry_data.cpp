@@ -40,8 +40,8 @@ ProError surface_data_get(const ProSurfaceData* surface, int* type, double uv_mi
   return PRO_TK_NO_ERROR;
 }
 
-ProError cylinder_data_get(const ProSurfaceShape* shape, double e1[3], double e2[3], double e3[3],
-                           double origin[3], double* radius) {
+ProError cylinder_data_get(const ProSurfaceShape* shape, double e1[3], double e2[3], double e3[3], double origin[3],
+                           double* radius) {
   if (shape == nullptr) return PRO_TK_BAD_INPUTS;
   FrameCopy(*shape, e1, e2, e3, origin);
   if (radius != nullptr) *radius = shape->value.radius;
@@ -56,8 +56,8 @@ ProError cone_data_get(const ProSurfaceShape* shape, double e1[3], double e2[3],
   return PRO_TK_NO_ERROR;
 }
 
-ProError revolved_data_get(const ProSurfaceShape* shape, double e1[3], double e2[3], double e3[3],
-                           double origin[3], ProCurveRecord* curve) {
+ProError revolved_data_get(const ProSurfaceShape* shape, double e1[3], double e2[3], double e3[3], double origin[3],
+                           ProCurveRecord* curve) {
   if (shape == nullptr) return PRO_TK_BAD_INPUTS;
   FrameCopy(*shape, e1, e2, e3, origin);
   if (curve != nullptr) *curve = shape->value.curve;

@@ -1,0 +1,74 @@
+// The shipped example models, picked in process: what each pass prints, what
+// the pick adds to the models, and that a second pick on the saved models
+// adds nothing.
+#include <gtest/gtest.h>
+
+#include "standin_host/model_file.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace testing_support;
+
+std::string ExamplePath(const std::string& name) { return std::string(ROTAFIND_SOURCE_DIR) + "/examples/" + name; }
+
+void Load(Harness& harness, const std::string& path) {
+  std::string error;
+  ASSERT_TRUE(standin::ModelFileRead(path, harness.host.store, &error)) << error;
+}
+
+std::vector<std::string> GroupNames(const Model& model) {
+  std::vector<std::string> names;
+  for (const standin::Group& group : model.groups) names.push_back(group.name);
+  return names;
+}
+
+TEST(Examples, NestedAssemblyPrintsItsPassesBottomUp) {
+  Harness harness;
+  Load(harness, ExamplePath("nested_assembly.json"));
+  EXPECT_EQ(harness.pick(), Summary(2, 2, 0, 1) + Summary(4, 4, 0, 2) + Summary(0, 0, 0, 0) + Summary(6, 6, 0, 3) +
+                                Summary(0, 0, 0, 0));
+  EXPECT_EQ(harness.host.resources.counts().total(), 0u);
+}
+
+TEST(Examples, DemoAssemblyGetsItsAxesAndGroups) {
+  Harness harness;
+  Load(harness, ExamplePath("demo_assembly.json"));
+  EXPECT_EQ(harness.pick(), Summary(23, 16, 1, 7) + Summary(12, 10, 0, 2) + Summary(0, 0, 0, 0) + Summary(8, 6, 0, 1) +
+                                Summary(8, 6, 1, 0) + Summary(0, 0, 1, 0));
+  const standin::ModelStore& store = harness.host.store;
+  EXPECT_EQ(GroupNames(*store.find("housing")),
+            (std::vector<std::string>{"AXES_DIAM_12.0", "AXES_DIAM_8.0", "AXES_NOT_CYLINDRICAL"}));
+  EXPECT_EQ(store.find("housing")->groups[1].features.size(), 4u);
+  EXPECT_EQ(GroupNames(*store.find("shaft")), (std::vector<std::string>{"AXES_DIAM_20.0", "AXES_DIAM_4.0"}));
+  EXPECT_EQ(GroupNames(*store.find("bolt_m8")), std::vector<std::string>{"AXES_DIAM_13.0"});
+  EXPECT_EQ(harness.host.added_features.size(), 10u);
+  EXPECT_EQ(harness.host.resources.counts().total(), 0u);
+}
+
+TEST(Examples, SecondPickOnTheSavedModelsAddsNothing) {
+  for (const char* example : {"demo_assembly.json", "nested_assembly.json"}) {
+    std::string saved;
+    std::vector<SummaryCounts> before;
+    {
+      Harness first;
+      Load(first, ExamplePath(example));
+      before = SummariesRead(first.pick());
+      standin::ModelFileWrite(first.host.store, &saved);
+    }
+    Harness second;
+    std::string error;
+    ASSERT_TRUE(standin::ModelTextRead(saved, "saved.json", second.host.store, &error)) << error;
+    std::vector<SummaryCounts> after = SummariesRead(second.pick());
+    ASSERT_EQ(after.size(), before.size()) << example;
+    for (size_t i = 0; i < after.size(); ++i) {
+      EXPECT_EQ(after[i].created, 0) << example << " pass " << i;
+      EXPECT_EQ(after[i].found, before[i].found + before[i].created) << example << " pass " << i;
+      EXPECT_EQ(after[i].seen, before[i].seen) << example << " pass " << i;
+    }
+    EXPECT_TRUE(second.host.added_features.empty()) << example;
+    EXPECT_TRUE(second.host.added_groups.empty()) << example;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+// The standin-host program, run as a user runs it: its exit status, its
+// standard output (the plug-in's alone) and its report on standard error.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "standin_host/host_report.h"
+#include "standin_host/model_file.h"
+
+namespace {
+
+// A part whose bore is stored as two halves: one pick makes one axis and its
+// group.
+const char kPlate[] = R"({"current": "plate", "models": [{"name": "plate", "type": "part", "surfaces": [
+    {"id": 1, "kind": "plane"},
+    {"id": 11, "kind": "cylinder", "origin": [0, 0, 0], "x": [1, 0, 0], "y": [0, 1, 0], "z": [0, 0, 1],
+     "radius": 5, "range": [[0, 0], [3.14159265358979, 20]], "shared": "bore"},
+    {"id": 12, "kind": "cylinder", "origin": [0, 0, 0], "x": [1, 0, 0], "y": [0, 1, 0], "z": [0, 0, 1],
+     "radius": 5, "range": [[3.14159265358979, 0], [6.28318530717959, 20]], "shared": "bore"}]}]})";
+
+std::string SummaryBlock(int seen, int kept, int found, int created) {
+  const std::string stars(58, '*');
+  return "\n\n" + stars + "\n******************* Rotafind Summary *********************\n" + stars +
+         "\nTotal Surfaces found = " + std::to_string(seen) + "\nRev Surfaces found = " + std::to_string(kept) +
+         "\nAxes found = " + std::to_string(found) + "\nAxes Created = " + std::to_string(created) + "\n" + stars +
+         "\n" + stars + "\n";
+}
+
+std::string ShellQuoted(const std::string& word) {
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+struct Ran {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class StandinCli : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "standin_cli_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+    return (dir_ / name).string();
+  }
+
+  Ran Run(const std::vector<std::string>& args) {
+    std::string command = ShellQuoted(ROTAFIND_BIN_DIR "/standin-host");
+    for (const std::string& arg : args) command += " " + ShellQuoted(arg);
+    command += " >" + ShellQuoted((dir_ / "stdout").string()) + " 2>" + ShellQuoted((dir_ / "stderr").string());
+    int raw = std::system(command.c_str());
+    Ran ran;
+    ran.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    ran.out = FileText(dir_ / "stdout");
+    ran.err = FileText(dir_ / "stderr");
+    return ran;
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(StandinCli, PickOnAPartPrintsThePluginSummaryAndReportsWhatItAdded) {
+  Ran ran = Run({Write("plate.json", kPlate)});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(ran.out, SummaryBlock(3, 2, 0, 1));
+  EXPECT_EQ(ran.err,
+            "model \"plate\": datum axis feature 13 (axis 14) through surface 11\n"
+            "model \"plate\": group AXES_DIAM_10.0 holds feature 13\n"
+            "pick added 1 datum axis feature and 1 group\n");
+}
+
+TEST_F(StandinCli, SavedFileHoldsThePickAndRunsASecondPick) {
+  std::string saved = (dir_ / "saved.json").string();
+  Ran first = Run({Write("plate.json", kPlate), "--save", saved});
+  ASSERT_EQ(first.status, 0) << first.err;
+  standin::ModelStore store;
+  std::string error;
+  ASSERT_TRUE(standin::ModelFileRead(saved, store, &error)) << error;
+  ASSERT_NE(store.current, nullptr);
+  ASSERT_NE(store.current->feature(13), nullptr);
+  EXPECT_EQ(store.current->feature(13)->surface, 11);
+  EXPECT_NE(store.current->group("AXES_DIAM_10.0"), nullptr);
+  std::string after_first = FileText(saved);
+
+  // The second pick finds the axis the first one made, and adds nothing.
+  Ran second = Run({saved, "--save", saved});
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(second.out, SummaryBlock(3, 2, 1, 0));
+  EXPECT_EQ(second.err, "pick added 0 datum axis features and 0 groups\n");
+  EXPECT_EQ(FileText(saved), after_first);
+}
+
+TEST_F(StandinCli, BadModelFileExitsTwoWithOneMessageAndNoPick) {
+  struct Case {
+    const char* what;
+    std::string text;  // empty: no file at all
+    std::string names;
+  };
+  const std::vector<Case> cases = {
+      {"no such file", "", "cannot be read"},
+      {"not JSON", "{\"models\": [", "not JSON"},
+      {"negative radius",
+       R"({"current": "plate", "models": [{"name": "plate", "type": "part", "surfaces": [{"id": 11, "kind": "torus",)"
+       R"( "origin": [0, 0, 0], "x": [1, 0, 0], "y": [0, 1, 0], "z": [0, 0, 1], "radius": -5, "tube": 1}]}]})",
+       R"(model "plate": surfaces[0].radius: must not be negative)"},
+      {"unknown current", R"({"current": "pump", "models": [{"name": "plate", "type": "part"}]})",
+       R"(current: no model named "pump")"},
+  };
+  for (const Case& bad : cases) {
+    SCOPED_TRACE(bad.what);
+    std::string path = bad.text.empty() ? (dir_ / "missing.json").string() : Write("bad.json", bad.text);
+    std::string saved = (dir_ / "saved.json").string();
+    Ran ran = Run({path, "--save", saved});
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_EQ(ran.out, "");
+    EXPECT_NE(ran.err.find(path + ": "), std::string::npos) << ran.err;
+    EXPECT_NE(ran.err.find(bad.names), std::string::npos) << ran.err;
+    EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), 1) << ran.err;
+    EXPECT_FALSE(std::filesystem::exists(saved));
+  }
+}
+
+TEST_F(StandinCli, BadCommandLineExitsTwo) {
+  std::string plate = Write("plate.json", kPlate);
+  const std::vector<std::vector<std::string>> cases = {
+      {}, {plate, "--bogus"}, {plate, plate}, {plate, "--save"}, {plate, "--language", "../en"}};
+  for (const auto& args : cases) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    Ran ran = Run(args);
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_EQ(ran.out, "");
+    EXPECT_NE(ran.err, "");
+  }
+}
+
+TEST_F(StandinCli, ModuleThatCannotRunExitsOne) {
+  std::string plate = Write("plate.json", kPlate);
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string names;
+  };
+  const std::vector<Case> cases = {
+      {"no such module", {plate, "--module", "/nonexistent/axis_plugin.so"}, "/nonexistent/axis_plugin.so"},
+      {"not a module", {plate, "--module", plate}, plate},
+      // Without its texts the plug-in adds no button to pick.
+      {"language without texts", {plate, "--language", "xx"}, "no push button Rotafind"},
+  };
+  for (const Case& bad : cases) {
+    SCOPED_TRACE(bad.what);
+    Ran ran = Run(bad.args);
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.out, "");
+    EXPECT_NE(ran.err.find(bad.names), std::string::npos) << ran.err;
+  }
+}
+
+TEST_F(StandinCli, WithoutCurrentModelThePickRunsAndDoesNothing) {
+  Ran ran = Run({Write("parts.json", R"({"models": [{"name": "plate", "type": "part"}]})")});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(ran.out, "");
+  EXPECT_NE(ran.err.find("pick added 0 datum axis features and 0 groups\n"), std::string::npos) << ran.err;
+}
+
+TEST_F(StandinCli, SaveThatFailsExitsOneAfterThePick) {
+  std::string unwritable = (dir_ / "none" / "out.json").string();
+  Ran ran = Run({Write("plate.json", kPlate), "--save", unwritable});
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(ran.out, SummaryBlock(3, 2, 0, 1));
+  EXPECT_NE(ran.err.find(unwritable + ": cannot be written"), std::string::npos) << ran.err;
+}
+
+TEST(HostReport, OneLinePerAdditionThenTheCount) {
+  standin::Host host;
+  standin::Model* plate = host.store.add("plate", PRO_MDL_PART);
+  standin::Model* pin = host.store.add("pin \"a\"", PRO_MDL_PART);
+  standin::Feature* first = plate->add_feature(31, PRO_FEAT_DATUM_AXIS);
+  first->surface = 12;
+  plate->add_axis(*first, 32, {0, 0, 0}, {0, 0, 1});
+  standin::Feature* second = plate->add_feature(33, PRO_FEAT_DATUM_AXIS);
+  plate->add_axis(*second, 34, {0, 0, 0}, {0, 0, 1});
+  plate->add_axis(*second, 35, {0, 0, 0}, {0, 1, 0});
+  pin->add_feature(3, PRO_FEAT_DATUM_AXIS);
+  plate->add_group({"AXES_DIAM_10.0", {31, 33}});
+  host.added_features = {{plate, 31}, {plate, 33}, {pin, 3}, {pin, 4}};
+  host.added_groups = {{plate, "AXES_DIAM_10.0"}, {pin, "GONE"}};
+  EXPECT_EQ(standin::HostReport(host),
+            "model \"plate\": datum axis feature 31 (axis 32) through surface 12\n"
+            "model \"plate\": datum axis feature 33 (axes 34, 35)\n"
+            "model \"pin \\\"a\\\"\": datum axis feature 3 (no axis)\n"
+            "model \"pin \\\"a\\\"\": datum axis feature 4 (no longer in the model)\n"
+            "model \"plate\": group AXES_DIAM_10.0 holds features 31, 33\n"
+            "model \"pin \\\"a\\\"\": group GONE (no longer in the model)\n"
+            "pick added 4 datum axis features and 2 groups\n");
+
+  standin::Host empty;
+  EXPECT_EQ(standin::HostReport(empty), "pick added 0 datum axis features and 0 groups\n");
+}
+
+}  // namespace
