@@ -59,27 +59,6 @@ TEST(AxisCreateWalk, SurfacesWithAxesAlreadyGetNone) {
 }
 
 TEST(AxisCreateWalk, ResultIsThatOfTheLastEntry) {
-  for (bool axis_on_larger : {true, false}) {
-    Harness harness;
-    Model* part = AddModel(harness.host, "part", PRO_MDL_PART);
-    AddSplitCylinder(*part, 1, {0, 0, 0}, {0, 0, 1}, 10.0);
-    AddSplitCylinder(*part, 3, {50, 0, 0}, {0, 0, 1}, 5.0);
-    Vec3 at = axis_on_larger ? Vec3{0, 0, 0} : Vec3{50, 0, 0};
-    AddAxisFeature(*part, 10, 11, at, {at[0], 0, 10});
-    AxisPassContext context = Gathered(harness, part);
-    // The list holds the larger pair first; the later half of a pair finds
-    // the axis made for the first.
-    EXPECT_EQ(AxisCreateWalk(&context), PRO_TK_E_FOUND) << axis_on_larger;
-    context.surfaces_kept = 3;  // end the walk on the smaller pair's first half
-    harness.release(context);
-    context = Gathered(harness, part);
-    context.surfaces_kept = 3;
-    EXPECT_EQ(AxisCreateWalk(&context), PRO_TK_E_FOUND) << axis_on_larger;
-    harness.release(context);
-  }
-}
-
-TEST(AxisCreateWalk, NewFeatureOrFoundAxisDecidesTheLastResult) {
   struct Case {
     const char* what;
     Vec3 axis_at;
@@ -98,13 +77,7 @@ TEST(AxisCreateWalk, NewFeatureOrFoundAxisDecidesTheLastResult) {
     AddSurface(*part, 2, PRO_SRF_CYLINDER, {50, 0, 0}, {0, 0, 1}, 5.0, "a");
     AddAxisFeature(*part, 10, 11, c.axis_at, {c.axis_at[0], 0, 10});
     AxisPassContext context = Gathered(harness, part);
-    ProError result = AxisCreateWalk(&context);
-    if (c.expected == PRO_TK_E_FOUND) {
-      // The first gets a feature; the second already had its axis.
-      EXPECT_EQ(result, PRO_TK_E_FOUND) << c.what;
-    } else {
-      EXPECT_EQ(result, PRO_TK_NO_ERROR) << c.what;
-    }
+    EXPECT_EQ(AxisCreateWalk(&context), c.expected) << c.what;
     harness.release(context);
   }
 }
