@@ -4,6 +4,7 @@
 #define STANDIN_HOST_MODEL_STORE_H
 
 #include <array>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -125,8 +126,8 @@ struct Model : ProModelObject {
   // Adds a local group; the caller has checked its name and members.
   void add_group(Group group);
 
-  // The next id above every id the model holds.
-  int next_id() { return ++max_id_; }
+  // The next id above every id the model holds; 0 once ids have run out.
+  int next_id() { return max_id_ < std::numeric_limits<int>::max() ? ++max_id_ : 0; }
 
  private:
   bool take_id(int id);

@@ -68,15 +68,17 @@ Surface* ThroughSurface(const Model& model, const ProElementObject& root, int* b
 void AxisLine(const Surface& surface, Vec3* from, Vec3* to) {
   const Vec3& o = *surface.origin;
   const Vec3& z = *surface.z;
-  double length = std::sqrt(z[0] * z[0] + z[1] * z[1] + z[2] * z[2]);
+  // Scaled to unit length first, so that no finite vector, however short or
+  // long, overflows or underflows on the way.
+  double length = std::hypot(z[0], z[1], z[2]);
   double v0 = -10.0, v1 = 10.0;
   if (surface.range && (*surface.range)[3] != (*surface.range)[1]) {
     v0 = (*surface.range)[1];
     v1 = (*surface.range)[3];
   }
   for (int i = 0; i < 3; ++i) {
-    (*from)[i] = o[i] + v0 * z[i] / length;
-    (*to)[i] = o[i] + v1 * z[i] / length;
+    (*from)[i] = o[i] + v0 * (z[i] / length);
+    (*to)[i] = o[i] + v1 * (z[i] / length);
   }
 }
 
@@ -98,11 +100,19 @@ ProError ProFeatureCreate(Host& host, ProSelection model_selection, ProElement t
     if (errors != nullptr) *errors = ProErrorlist{1, bad_element, PRO_TK_BAD_INPUTS};
     return PRO_TK_GENERAL_ERROR;
   }
-  Feature* made = model->add_feature(model->next_id(), PRO_FEAT_DATUM_AXIS);
-  made->surface = surface->id;
   Vec3 from, to;
   AxisLine(*surface, &from, &to);
-  model->add_axis(*made, model->next_id(), from, to);
+  // A line beyond the range of doubles could be neither held nor saved.
+  for (int i = 0; i < 3; ++i)
+    if (!std::isfinite(from[i]) || !std::isfinite(to[i])) return PRO_TK_GENERAL_ERROR;
+  // The feature and its axis each take a new id: none, when the model's
+  // ids have run out.
+  int feature_id = model->next_id();
+  int axis_id = model->next_id();
+  if (feature_id == 0 || axis_id == 0) return PRO_TK_GENERAL_ERROR;
+  Feature* made = model->add_feature(feature_id, PRO_FEAT_DATUM_AXIS);
+  made->surface = surface->id;
+  model->add_axis(*made, axis_id, from, to);
   host.added_features.push_back(AddedFeature{model, made->id});
   *feature = FeatureRecord(*model, *made);
   return PRO_TK_NO_ERROR;
