@@ -4,17 +4,6 @@
 
 namespace {
 
-// Element ids of a datum axis feature's tree.
-enum {
-  kTreeRoot = 386,
-  kFeatureType = 387,
-  kAxisConstraints = 2015,
-  kAxisConstraint = 2016,
-  kConstraintType = 2017,
-  kConstraintReference = 2018
-};
-const int kConstraintThrough = 1;
-
 // Adds an element under its parent; an element that could not be added is
 // released at once, as nothing else would release it.
 ProError ElementAttach(ProElement parent, ProElement* element) {
@@ -31,20 +20,21 @@ void DatumAxisTreeBuild(ProElement root, ProSelection surface_selection) {
   ProElement element = nullptr;
   value_data.type = PRO_VALUE_INT;
   value_data.v.i = PRO_FEAT_DATUM_AXIS;
-  ValueElementAdd(kFeatureType, &root, &value_data, &element);
+  ValueElementAdd(PRO_ELEM_FEATURE_TYPE, &root, &value_data, &element);
 
   ProElement constraints = nullptr;
-  if (ProElementAlloc(kAxisConstraints, &constraints) == PRO_TK_NO_ERROR) ElementAttach(root, &constraints);
+  if (ProElementAlloc(PRO_ELEM_AXIS_CONSTRAINTS, &constraints) == PRO_TK_NO_ERROR) ElementAttach(root, &constraints);
   ProElement constraint = nullptr;
-  if (ProElementAlloc(kAxisConstraint, &constraint) == PRO_TK_NO_ERROR) ElementAttach(constraints, &constraint);
+  if (ProElementAlloc(PRO_ELEM_AXIS_CONSTRAINT, &constraint) == PRO_TK_NO_ERROR)
+    ElementAttach(constraints, &constraint);
 
   value_data.type = PRO_VALUE_INT;
-  value_data.v.i = kConstraintThrough;
-  ValueElementAdd(kConstraintType, &constraint, &value_data, &element);
+  value_data.v.i = PRO_AXIS_THROUGH;
+  ValueElementAdd(PRO_ELEM_CONSTRAINT_TYPE, &constraint, &value_data, &element);
   if (surface_selection != nullptr) {
     value_data.type = PRO_VALUE_SELECTION;
     value_data.v.r = surface_selection;
-    ValueElementAdd(kConstraintReference, &constraint, &value_data, &element);
+    ValueElementAdd(PRO_ELEM_CONSTRAINT_REFERENCE, &constraint, &value_data, &element);
   }
 }
 
@@ -85,7 +75,7 @@ ProError DatumAxisCreate(AxisPassContext* context, ProSurface surface, int* feat
   }
 
   // Without a root there is no tree to hand over: no feature.
-  ProError created = ProElementAlloc(kTreeRoot, &root);
+  ProError created = ProElementAlloc(PRO_ELEM_TREE_ROOT, &root);
   if (created == PRO_TK_NO_ERROR) {
     DatumAxisTreeBuild(root, surface_selection);
     ProModelitem model_item;

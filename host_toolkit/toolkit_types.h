@@ -43,6 +43,21 @@ enum { PRO_CURVE_LINE = 2, PRO_CURVE_POLYLINE = 3 };
    characters, the terminating null included. */
 enum { PRO_NAME_SIZE = 32 };
 
+/* Element ids of a datum axis feature's element tree: the root holds the
+   feature type and the constraints; each constraint holds its type and its
+   reference. */
+enum {
+  PRO_ELEM_TREE_ROOT = 386,
+  PRO_ELEM_FEATURE_TYPE = 387,
+  PRO_ELEM_AXIS_CONSTRAINTS = 2015,
+  PRO_ELEM_AXIS_CONSTRAINT = 2016,
+  PRO_ELEM_CONSTRAINT_TYPE = 2017,
+  PRO_ELEM_CONSTRAINT_REFERENCE = 2018
+};
+
+/* Constraint type: the axis runs through the referenced surface's axis. */
+enum { PRO_AXIS_THROUGH = 1 };
+
 /* Value types of an element's value. */
 enum { PRO_VALUE_INT = 1, PRO_VALUE_SELECTION = 6 };
 

@@ -8,17 +8,6 @@
 namespace standin::ops {
 namespace {
 
-// The element ids of a datum axis feature's tree.
-enum {
-  kTreeRoot = 386,
-  kFeatureType = 387,
-  kAxisConstraints = 2015,
-  kAxisConstraint = 2016,
-  kConstraintType = 2017,
-  kConstraintReference = 2018
-};
-constexpr int kConstraintThrough = 1;
-
 const ProElementObject* Child(const ProElementObject& parent, int id) {
   const ProElementObject* found = nullptr;
   for (const ProElementObject* child : parent.children) {
@@ -37,20 +26,20 @@ bool IntValueIs(const ProElementObject* element, int expected) {
 // The surface a well-formed datum axis tree references in model, or null
 // with the offending element's id.
 Surface* ThroughSurface(const Model& model, const ProElementObject& root, int* bad_element) {
-  *bad_element = kTreeRoot;
-  if (root.id != kTreeRoot || root.value != nullptr || root.children.size() != 2) return nullptr;
-  *bad_element = kFeatureType;
-  if (!IntValueIs(Child(root, kFeatureType), PRO_FEAT_DATUM_AXIS)) return nullptr;
-  *bad_element = kAxisConstraints;
-  const ProElementObject* constraints = Child(root, kAxisConstraints);
+  *bad_element = PRO_ELEM_TREE_ROOT;
+  if (root.id != PRO_ELEM_TREE_ROOT || root.value != nullptr || root.children.size() != 2) return nullptr;
+  *bad_element = PRO_ELEM_FEATURE_TYPE;
+  if (!IntValueIs(Child(root, PRO_ELEM_FEATURE_TYPE), PRO_FEAT_DATUM_AXIS)) return nullptr;
+  *bad_element = PRO_ELEM_AXIS_CONSTRAINTS;
+  const ProElementObject* constraints = Child(root, PRO_ELEM_AXIS_CONSTRAINTS);
   if (constraints == nullptr || constraints->children.size() != 1) return nullptr;
-  *bad_element = kAxisConstraint;
-  const ProElementObject* constraint = Child(*constraints, kAxisConstraint);
+  *bad_element = PRO_ELEM_AXIS_CONSTRAINT;
+  const ProElementObject* constraint = Child(*constraints, PRO_ELEM_AXIS_CONSTRAINT);
   if (constraint == nullptr || constraint->children.size() != 2) return nullptr;
-  *bad_element = kConstraintType;
-  if (!IntValueIs(Child(*constraint, kConstraintType), kConstraintThrough)) return nullptr;
-  *bad_element = kConstraintReference;
-  const ProElementObject* reference = Child(*constraint, kConstraintReference);
+  *bad_element = PRO_ELEM_CONSTRAINT_TYPE;
+  if (!IntValueIs(Child(*constraint, PRO_ELEM_CONSTRAINT_TYPE), PRO_AXIS_THROUGH)) return nullptr;
+  *bad_element = PRO_ELEM_CONSTRAINT_REFERENCE;
+  const ProElementObject* reference = Child(*constraint, PRO_ELEM_CONSTRAINT_REFERENCE);
   if (reference == nullptr || reference->value == nullptr || reference->value->data.type != PRO_VALUE_SELECTION)
     return nullptr;
   const ProModelitem& item = reference->value->selected;
