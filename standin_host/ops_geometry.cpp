@@ -10,8 +10,8 @@ namespace {
 
 void Put3(double to[3], const Vec3& from) { std::memcpy(to, from.data(), 3 * sizeof(double)); }
 
+// The record comes zeroed from the pool: only what the surface has is set.
 void SurfaceDataFill(const Surface& surface, ProSurfaceData& data) {
-  data = ProSurfaceData{};
   data.type = surface.type;
   if (surface.range) {
     const auto& r = *surface.range;
@@ -137,9 +137,7 @@ ProError ProGeomitemToAxis(Host& host, ProGeomitem* item, ProAxis* out) {
 
 ProError ProGeomitemdataFree(Host& host, ProGeomitemdata** data) {
   if (data == nullptr) return PRO_TK_BAD_INPUTS;
-  GeometryBlock* block = host.resources.geometry_block(*data);
-  if (block == nullptr) return PRO_TK_BAD_INPUTS;
-  host.resources.geometry.give_back(block);
+  if (!host.resources.geometry_give_back(*data)) return PRO_TK_BAD_INPUTS;
   *data = nullptr;
   return PRO_TK_NO_ERROR;
 }

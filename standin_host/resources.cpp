@@ -104,6 +104,11 @@ GeometryBlock* Resources::geometry_block(ProGeomitemdata* record) const {
   return geometry.holds(block) ? block : nullptr;
 }
 
+bool Resources::geometry_give_back(ProGeomitemdata* record) {
+  // One lookup, not a check and then a release.
+  return geometry.give_back(reinterpret_cast<GeometryBlock*>(record));
+}
+
 void Resources::element_tree_free(ProElementObject* element) {
   std::vector<ProElementObject*> pending{element};
   while (!pending.empty()) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -48,36 +49,58 @@ struct ResourceCounts {
 std::string Describe(const ResourceCounts& counts);
 
 // A free list of one kind of record: records are recycled, not returned to
-// the heap, so a pass that fetches geometry per test allocates once.
+// the heap, so a pass that fetches geometry per test allocates once. Each
+// record keeps its slot for life; a live flag per slot, not a set of live
+// records, says which are handed out, so taking and giving back a recycled
+// record allocates nothing.
 template <class T>
 class Pool {
  public:
   T* take() {
-    T* item;
+    size_t slot;
     if (free_.empty()) {
-      owned_.push_back(std::make_unique<T>());
-      item = owned_.back().get();
+      slot = items_.size();
+      items_.push_back(std::make_unique<T>());
+      slots_.emplace(items_.back().get(), slot);
+      live_flags_.push_back(false);
     } else {
-      item = free_.back();
+      slot = free_.back();
       free_.pop_back();
-      *item = T{};
+      *items_[slot] = T{};
     }
-    live_.insert(item);
-    return item;
+    live_flags_[slot] = true;
+    ++live_;
+    return items_[slot].get();
   }
-  bool holds(const T* item) const { return item != nullptr && live_.count(const_cast<T*>(item)) != 0; }
+  bool holds(const T* item) const { return LiveSlot(item) != kNoSlot; }
   bool give_back(T* item) {
-    if (live_.erase(item) == 0) return false;
-    free_.push_back(item);
+    size_t slot = LiveSlot(item);
+    if (slot == kNoSlot) return false;
+    live_flags_[slot] = false;
+    --live_;
+    free_.push_back(slot);
     return true;
   }
-  size_t live() const { return live_.size(); }
-  const std::unordered_set<T*>& live_items() const { return live_; }
+  size_t live() const { return live_; }
+  std::vector<T*> live_items() const {
+    std::vector<T*> live;
+    for (size_t slot = 0; slot < items_.size(); ++slot)
+      if (live_flags_[slot]) live.push_back(items_[slot].get());
+    return live;
+  }
 
  private:
-  std::vector<std::unique_ptr<T>> owned_;
-  std::vector<T*> free_;
-  std::unordered_set<T*> live_;
+  static constexpr size_t kNoSlot = static_cast<size_t>(-1);
+  size_t LiveSlot(const T* item) const {
+    auto found = slots_.find(item);
+    return found == slots_.end() || !live_flags_[found->second] ? kNoSlot : found->second;
+  }
+
+  std::vector<std::unique_ptr<T>> items_;
+  std::unordered_map<const T*, size_t> slots_;  // every record ever made
+  std::vector<bool> live_flags_;
+  std::vector<size_t> free_;  // slots, the last given back first
+  size_t live_ = 0;
 };
 
 // A geometry-data record with room for either kind-specific part.
@@ -106,6 +129,9 @@ class Resources {
   Pool<GeometryBlock> geometry;
   // The block a record handed out belongs to, or null.
   GeometryBlock* geometry_block(ProGeomitemdata* record) const;
+  // Gives a record's block back to the pool; false, changing nothing, for a
+  // record the host did not hand out or that is already back.
+  bool geometry_give_back(ProGeomitemdata* record);
 
   // Releases an element, what stands under it and every value they hold.
   void element_tree_free(ProElementObject* element);
