@@ -3,6 +3,8 @@
 // adds nothing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "standin_host/model_file.h"
 #include "test_support.h"
 
@@ -47,7 +49,11 @@ TEST(Examples, DemoAssemblyGetsItsAxesAndGroups) {
 }
 
 TEST(Examples, SecondPickOnTheSavedModelsAddsNothing) {
-  for (const char* example : {"demo_assembly.json", "nested_assembly.json"}) {
+  std::vector<std::string> examples;
+  for (const auto& entry : std::filesystem::directory_iterator(ExamplePath("")))
+    if (entry.path().extension() == ".json") examples.push_back(entry.path().filename().string());
+  ASSERT_GE(examples.size(), 2u);
+  for (const std::string& example : examples) {
     std::string saved;
     std::vector<SummaryCounts> before;
     {
