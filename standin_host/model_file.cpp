@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace standin {
@@ -41,13 +44,43 @@ const char* NameOf(int code, const TypeName (&names)[N]) {
 // A name in a message: quoted, with anything that would break the line escaped.
 std::string Quoted(const std::string& text) { return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace); }
 
-std::string Field(const std::string& at, const char* key) { return at.empty() ? std::string(key) : at + "." + key; }
-std::string Item(const std::string& at, size_t index) { return at + "[" + std::to_string(index) + "]"; }
+// A field's place in the file, such as surfaces[2].radius, as a chain of
+// steps on the stack. Only a message spells it out: a read of a sound file
+// never needs the text, and making it for every value cost a third of the walk.
+struct Path {
+  const Path* parent = nullptr;  // null for the file, or the model, as a whole
+  const char* key = nullptr;     // null for an item of a list
+  size_t index = 0;
 
-const Json* Find(const Json& object, const char* key) {
-  auto found = object.find(key);
-  return found == object.end() ? nullptr : &*found;
+  Path Field(const char* name) const { return Path{this, name, 0}; }
+  Path Item(size_t i) const { return Path{this, nullptr, i}; }
+
+  std::string Text() const {
+    std::string text;
+    Append(&text);
+    return text;
+  }
+
+ private:
+  void Append(std::string* text) const {
+    if (parent == nullptr) return;
+    parent->Append(text);
+    if (key == nullptr) {
+      *text += '[' + std::to_string(index) + ']';
+      return;
+    }
+    if (!text->empty()) *text += '.';
+    *text += key;
+  }
+};
+
+const Json* Find(const Json& object, std::string_view key) {
+  if (!object.is_object()) return nullptr;
+  const Json::object_t& members = object.get_ref<const Json::object_t&>();
+  auto found = members.find(key);
+  return found == members.end() ? nullptr : &found->second;
 }
+Json* Find(Json& object, std::string_view key) { return const_cast<Json*>(Find(std::as_const(object), key)); }
 
 // An integer that fits in 32 bits; a number written with a fraction or an
 // exponent is not one.
@@ -72,23 +105,29 @@ bool IsRevolved(int kind) {
 }
 
 // Reads the parsed file into a store. Each Read* gives false after setting
-// the read's one message.
+// the read's one message. The items of a model's lists are released as they
+// are read.
 class Reader {
  public:
   Reader(const std::string& file, std::string* error) : file_(file), error_(error) {}
 
-  bool File(const Json& root, ModelStore* store) {
-    if (!root.is_object()) return Fail("", "must be a JSON object holding \"models\"");
-    const Json* models = Need(root, "", "models");
-    if (models == nullptr || !ReadArray(*models, "models")) return false;
-    for (size_t i = 0; i < models->size(); ++i)
-      if (!ReadModel((*models)[i], Item("models", i), store)) return false;
-    scope_.clear();
+  bool File(Json& root, ModelStore* store) {
+    const Path whole;
+    if (!root.is_object()) return Fail(whole, "must be a JSON object holding \"models\"");
+    const Path models_at = whole.Field("models");
+    Json* models = Find(root, "models");
+    if (models == nullptr) return Fail(models_at, "missing");
+    if (!ReadArray(*models, models_at)) return false;
+    Json::array_t& items = models->get_ref<Json::array_t&>();
+    for (size_t i = 0; i < items.size(); ++i)
+      if (!ReadModel(items[i], models_at.Item(i), store)) return false;
+    model_.reset();
     if (const Json* current = Find(root, "current")) {
+      const Path current_at = whole.Field("current");
       std::string name;
-      if (!ReadName(*current, "current", &name)) return false;
+      if (!ReadName(*current, current_at, &name)) return false;
       store->current = store->find(name);
-      if (store->current == nullptr) return Fail("current", "no model named " + Quoted(name) + " in the file");
+      if (store->current == nullptr) return Fail(current_at, "no model named " + Quoted(name) + " in the file");
     }
     return ComponentsResolve(*store) && CyclesCheck(*store);
   }
@@ -99,37 +138,38 @@ class Reader {
     size_t next;  // the next feature to follow
   };
 
-  bool Fail(const std::string& field, const std::string& problem) {
-    *error_ = file_ + ": " + scope_ + (field.empty() ? std::string() : field + ": ") + problem;
+  bool Fail(const Path& at, const std::string& problem) {
+    std::string field = at.Text();
+    std::string scope = model_ ? "model " + Quoted(*model_) + ": " : std::string();
+    *error_ = file_ + ": " + scope + (field.empty() ? std::string() : field + ": ") + problem;
     return false;
   }
 
-  const Json* Need(const Json& object, const std::string& at, const char* key) {
+  const Json* Need(const Json& object, const Path& at, const char* key) {
     const Json* value = Find(object, key);
-    if (value == nullptr) Fail(Field(at, key), "missing");
+    if (value == nullptr) Fail(at.Field(key), "missing");
     return value;
   }
 
-  bool ReadObject(const Json& value, const std::string& at) {
-    return value.is_object() || Fail(at, "must be an object");
-  }
-  bool ReadArray(const Json& value, const std::string& at) { return value.is_array() || Fail(at, "must be an array"); }
+  bool ReadObject(const Json& value, const Path& at) { return value.is_object() || Fail(at, "must be an object"); }
+  bool ReadArray(const Json& value, const Path& at) { return value.is_array() || Fail(at, "must be an array"); }
 
-  bool ReadName(const Json& value, const std::string& at, std::string* text) {
+  bool ReadName(const Json& value, const Path& at, std::string* text) {
     if (!value.is_string()) return Fail(at, "must be a string");
-    *text = value.get<std::string>();
+    *text = value.get_ref<const std::string&>();
     return !text->empty() || Fail(at, "must not be empty");
   }
 
-  bool ReadId(const Json& value, const std::string& at, int* id) {
+  bool ReadId(const Json& value, const Path& at, int* id) {
     return (Int32Of(value, id) && *id > 0) || Fail(at, "must be a positive 32-bit integer");
   }
 
   template <size_t N>
-  bool ReadCode(const Json& value, const std::string& at, const TypeName (&names)[N], int* code) {
+  bool ReadCode(const Json& value, const Path& at, const TypeName (&names)[N], int* code) {
     if (value.is_string()) {
+      const std::string& text = value.get_ref<const std::string&>();
       for (const TypeName& name : names) {
-        if (value.get_ref<const std::string&>() != name.name) continue;
+        if (text != name.name) continue;
         *code = name.code;
         return true;
       }
@@ -141,69 +181,76 @@ class Reader {
     return Fail(at, "must be one of " + choices + "or a 32-bit integer type code");
   }
 
-  bool ReadNumber(const Json& value, const std::string& at, double* number) {
+  bool ReadNumber(const Json& value, const Path& at, double* number) {
     if (!value.is_number()) return Fail(at, "must be a number");
     *number = value.get<double>();
     return std::isfinite(*number) || Fail(at, "must be a finite number");
   }
 
-  bool ReadPoint(const Json& value, const std::string& at, Vec3* point) {
+  bool ReadPoint(const Json& value, const Path& at, Vec3* point) {
     if (!value.is_array() || value.size() != 3) return Fail(at, "must be an array of 3 numbers");
+    const Json::array_t& items = value.get_ref<const Json::array_t&>();
     for (size_t i = 0; i < 3; ++i)
-      if (!ReadNumber(value[i], Item(at, i), &(*point)[i])) return false;
+      if (!ReadNumber(items[i], at.Item(i), &(*point)[i])) return false;
     return true;
   }
 
-  bool ReadRange(const Json& value, const std::string& at, std::array<double, 4>* range) {
+  bool ReadRange(const Json& value, const Path& at, std::array<double, 4>* range) {
     if (!value.is_array() || value.size() != 2) return Fail(at, "must be [[u0, v0], [u1, v1]]");
+    const Json::array_t& pairs = value.get_ref<const Json::array_t&>();
     for (size_t i = 0; i < 2; ++i) {
-      const Json& pair = value[i];
-      std::string pair_at = Item(at, i);
+      const Json& pair = pairs[i];
+      const Path pair_at = at.Item(i);
       if (!pair.is_array() || pair.size() != 2) return Fail(pair_at, "must be an array of 2 numbers");
+      const Json::array_t& numbers = pair.get_ref<const Json::array_t&>();
       for (size_t j = 0; j < 2; ++j)
-        if (!ReadNumber(pair[j], Item(pair_at, j), &(*range)[2 * i + j])) return false;
+        if (!ReadNumber(numbers[j], pair_at.Item(j), &(*range)[2 * i + j])) return false;
     }
     return true;
   }
 
   // An optional number; a radius and a tube cannot be negative.
-  bool ReadMeasure(const Json& object, const std::string& at, const char* key, bool required, bool signed_ok,
+  bool ReadMeasure(const Json& object, const Path& at, const char* key, bool required, bool signed_ok,
                    std::optional<double>* measure) {
     const Json* value = Find(object, key);
-    if (value == nullptr) return !required || Fail(Field(at, key), "missing");
+    const Path field = at.Field(key);
+    if (value == nullptr) return !required || Fail(field, "missing");
     double number = 0.0;
-    if (!ReadNumber(*value, Field(at, key), &number)) return false;
-    if (!signed_ok && number < 0.0) return Fail(Field(at, key), "must not be negative");
+    if (!ReadNumber(*value, field, &number)) return false;
+    if (!signed_ok && number < 0.0) return Fail(field, "must not be negative");
     *measure = number;
     return true;
   }
 
-  bool ReadFrame(const Json& object, const std::string& at, Surface* surface) {
+  bool ReadFrame(const Json& object, const Path& at, Surface* surface) {
     static const char* const kKeys[] = {"origin", "x", "y", "z"};
     std::optional<Vec3>* slots[] = {&surface->origin, &surface->x, &surface->y, &surface->z};
-    bool revolved = IsRevolved(surface->type);
+    const Json* values[4];
     bool any = false;
-    for (const char* key : kKeys) any = any || Find(object, key) != nullptr;
+    for (size_t i = 0; i < 4; ++i) {
+      values[i] = Find(object, kKeys[i]);
+      any = any || values[i] != nullptr;
+    }
+    bool revolved = IsRevolved(surface->type);
     if (!revolved && !any) return true;
     for (size_t i = 0; i < 4; ++i) {
-      std::string field = Field(at, kKeys[i]);
-      const Json* value = Find(object, kKeys[i]);
-      if (value == nullptr) return Fail(field, revolved ? "missing" : "missing (origin, x, y and z come together)");
+      const Path field = at.Field(kKeys[i]);
+      if (values[i] == nullptr) return Fail(field, revolved ? "missing" : "missing (origin, x, y and z come together)");
       Vec3 vector{};
-      if (!ReadPoint(*value, field, &vector)) return false;
+      if (!ReadPoint(*values[i], field, &vector)) return false;
       if (i > 0 && vector == Vec3{}) return Fail(field, "must not be the zero vector");
       *slots[i] = vector;
     }
     return true;
   }
 
-  bool ReadSurface(const Json& value, const std::string& at, std::unique_ptr<Surface>* out) {
+  bool ReadSurface(const Json& value, const Path& at, std::unique_ptr<Surface>* out) {
     if (!ReadObject(value, at)) return false;
     auto surface = std::make_unique<Surface>();
     const Json* id = Need(value, at, "id");
-    if (id == nullptr || !ReadId(*id, Field(at, "id"), &surface->id)) return false;
+    if (id == nullptr || !ReadId(*id, at.Field("id"), &surface->id)) return false;
     const Json* kind = Need(value, at, "kind");
-    if (kind == nullptr || !ReadCode(*kind, Field(at, "kind"), kSurfaceKinds, &surface->type)) return false;
+    if (kind == nullptr || !ReadCode(*kind, at.Field("kind"), kSurfaceKinds, &surface->type)) return false;
     if (!ReadFrame(value, at, surface.get())) return false;
     int kind_code = surface->type;
     bool has_radius = kind_code == PRO_SRF_CYLINDER || kind_code == PRO_SRF_TORUS;
@@ -212,172 +259,195 @@ class Reader {
         !ReadMeasure(value, at, "tube", kind_code == PRO_SRF_TORUS, false, &surface->tube))
       return false;
     if (const Json* curve = Find(value, "curve")) {
-      if (!ReadArray(*curve, Field(at, "curve"))) return false;
+      const Path curve_at = at.Field("curve");
+      if (!ReadArray(*curve, curve_at)) return false;
+      const Json::array_t& points = curve->get_ref<const Json::array_t&>();
       surface->has_curve = true;
-      surface->curve.resize(curve->size());
-      for (size_t i = 0; i < curve->size(); ++i)
-        if (!ReadPoint((*curve)[i], Item(Field(at, "curve"), i), &surface->curve[i])) return false;
+      surface->curve.resize(points.size());
+      for (size_t i = 0; i < points.size(); ++i)
+        if (!ReadPoint(points[i], curve_at.Item(i), &surface->curve[i])) return false;
     }
     if (const Json* range = Find(value, "range")) {
       std::array<double, 4> corners{};
-      if (!ReadRange(*range, Field(at, "range"), &corners)) return false;
+      if (!ReadRange(*range, at.Field("range"), &corners)) return false;
       surface->range = corners;
     }
     if (const Json* orientation = Find(value, "orientation")) {
       if (!Int32Of(*orientation, &surface->orientation) || (surface->orientation != 1 && surface->orientation != -1))
-        return Fail(Field(at, "orientation"), "must be 1 or -1");
+        return Fail(at.Field("orientation"), "must be 1 or -1");
     }
     if (const Json* shared = Find(value, "shared")) {
-      if (!ReadName(*shared, Field(at, "shared"), &surface->shared)) return false;
+      if (!ReadName(*shared, at.Field("shared"), &surface->shared)) return false;
     }
     *out = std::move(surface);
     return true;
   }
 
-  bool IdTaken(const std::string& at, int id) {
-    return Fail(Field(at, "id"), IdText(id) + " is used twice in the model");
-  }
+  bool IdTaken(const Path& at, int id) { return Fail(at.Field("id"), IdText(id) + " is used twice in the model"); }
   static std::string IdText(int id) { return "id " + std::to_string(id); }
 
-  bool ReadAxis(const Json& value, const std::string& at, Model* model, Feature* feature) {
+  bool ReadAxis(const Json& value, const Path& at, Model* model, Feature* feature) {
     if (!ReadObject(value, at)) return false;
     int id = 0;
     Vec3 from{}, to{};
     const Json* id_value = Need(value, at, "id");
-    if (id_value == nullptr || !ReadId(*id_value, Field(at, "id"), &id)) return false;
+    if (id_value == nullptr || !ReadId(*id_value, at.Field("id"), &id)) return false;
     const Json* from_value = Need(value, at, "from");
-    if (from_value == nullptr || !ReadPoint(*from_value, Field(at, "from"), &from)) return false;
+    if (from_value == nullptr || !ReadPoint(*from_value, at.Field("from"), &from)) return false;
     const Json* to_value = Need(value, at, "to");
-    if (to_value == nullptr || !ReadPoint(*to_value, Field(at, "to"), &to)) return false;
+    if (to_value == nullptr || !ReadPoint(*to_value, at.Field("to"), &to)) return false;
     return model->add_axis(*feature, id, from, to) != nullptr || IdTaken(at, id);
   }
 
-  bool ReadFeature(const Json& value, const std::string& at, Model* model) {
+  bool ReadFeature(const Json& value, const Path& at, Model* model) {
     if (!ReadObject(value, at)) return false;
     int id = 0, type = 0;
     const Json* id_value = Need(value, at, "id");
-    if (id_value == nullptr || !ReadId(*id_value, Field(at, "id"), &id)) return false;
+    if (id_value == nullptr || !ReadId(*id_value, at.Field("id"), &id)) return false;
     const Json* type_value = Need(value, at, "type");
-    if (type_value == nullptr || !ReadCode(*type_value, Field(at, "type"), kFeatureTypes, &type)) return false;
+    if (type_value == nullptr || !ReadCode(*type_value, at.Field("type"), kFeatureTypes, &type)) return false;
     Feature* feature = model->add_feature(id, type);
     if (feature == nullptr) return IdTaken(at, id);
     const Json* placed = Find(value, "model");
     if (type == PRO_FEAT_COMPONENT) {
-      if (placed == nullptr) return Fail(Field(at, "model"), "missing");
-      if (!ReadName(*placed, Field(at, "model"), &feature->component_name)) return false;
+      if (placed == nullptr) return Fail(at.Field("model"), "missing");
+      if (!ReadName(*placed, at.Field("model"), &feature->component_name)) return false;
     } else if (placed != nullptr) {
-      return Fail(Field(at, "model"), "only a component places a model");
+      return Fail(at.Field("model"), "only a component places a model");
     }
     if (const Json* axes = Find(value, "axes")) {
-      std::string axes_at = Field(at, "axes");
+      const Path axes_at = at.Field("axes");
       if (!ReadArray(*axes, axes_at)) return false;
-      for (size_t i = 0; i < axes->size(); ++i)
-        if (!ReadAxis((*axes)[i], Item(axes_at, i), model, feature)) return false;
+      const Json::array_t& items = axes->get_ref<const Json::array_t&>();
+      feature->axes.reserve(items.size());
+      for (size_t i = 0; i < items.size(); ++i)
+        if (!ReadAxis(items[i], axes_at.Item(i), model, feature)) return false;
     }
     if (const Json* surface = Find(value, "surface")) {
-      if (!ReadId(*surface, Field(at, "surface"), &feature->surface)) return false;
+      if (!ReadId(*surface, at.Field("surface"), &feature->surface)) return false;
     }
     return true;
   }
 
-  bool ReadQuilt(const Json& value, const std::string& at, Model* model) {
+  bool ReadQuilt(const Json& value, const Path& at, Model* model) {
     if (!ReadObject(value, at)) return false;
     int id = 0;
     const Json* id_value = Need(value, at, "id");
-    if (id_value == nullptr || !ReadId(*id_value, Field(at, "id"), &id)) return false;
+    if (id_value == nullptr || !ReadId(*id_value, at.Field("id"), &id)) return false;
     const Json* surfaces = Need(value, at, "surfaces");
-    std::string surfaces_at = Field(at, "surfaces");
+    const Path surfaces_at = at.Field("surfaces");
     if (surfaces == nullptr || !ReadArray(*surfaces, surfaces_at)) return false;
     Quilt* quilt = model->add_quilt(id);
     if (quilt == nullptr) return IdTaken(at, id);
-    for (size_t i = 0; i < surfaces->size(); ++i) {
+    const Json::array_t& items = surfaces->get_ref<const Json::array_t&>();
+    quilt->surfaces.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
       std::unique_ptr<Surface> surface;
-      std::string surface_at = Item(surfaces_at, i);
-      if (!ReadSurface((*surfaces)[i], surface_at, &surface)) return false;
+      const Path surface_at = surfaces_at.Item(i);
+      if (!ReadSurface(items[i], surface_at, &surface)) return false;
       int surface_id = surface->id;
       if (model->add_quilt_surface(*quilt, std::move(surface)) == nullptr) return IdTaken(surface_at, surface_id);
     }
     return true;
   }
 
-  bool ReadGroup(const Json& value, const std::string& at, Model* model) {
+  bool ReadGroup(const Json& value, const Path& at, Model* model) {
     if (!ReadObject(value, at)) return false;
     Group group;
     const Json* name = Need(value, at, "name");
-    if (name == nullptr || !ReadName(*name, Field(at, "name"), &group.name)) return false;
-    if (model->group(group.name) != nullptr) return Fail(Field(at, "name"), "another group of the model has this name");
+    const Path name_at = at.Field("name");
+    if (name == nullptr || !ReadName(*name, name_at, &group.name)) return false;
+    if (model->group(group.name) != nullptr) return Fail(name_at, "another group of the model has this name");
     const Json* members = Need(value, at, "features");
-    std::string members_at = Field(at, "features");
+    const Path members_at = at.Field("features");
     if (members == nullptr || !ReadArray(*members, members_at)) return false;
-    for (size_t i = 0; i < members->size(); ++i) {
-      std::string member_at = Item(members_at, i);
+    const Json::array_t& items = members->get_ref<const Json::array_t&>();
+    group.features.reserve(items.size());
+    // A long list would be slow to search for each member in turn.
+    std::unordered_set<int> listed;
+    for (size_t i = 0; i < items.size(); ++i) {
+      const Path member_at = members_at.Item(i);
       int id = 0;
-      if (!ReadId((*members)[i], member_at, &id)) return false;
+      if (!ReadId(items[i], member_at, &id)) return false;
       if (model->feature(id) == nullptr) return Fail(member_at, "no feature with " + IdText(id) + " in the model");
       if (const Group* holder = model->group_of(id))
         return Fail(member_at, "feature " + std::to_string(id) + " is already in group " + Quoted(holder->name));
-      for (int member : group.features)
-        if (member == id) return Fail(member_at, "feature " + std::to_string(id) + " is listed twice");
+      if (!listed.insert(id).second) return Fail(member_at, "feature " + std::to_string(id) + " is listed twice");
       group.features.push_back(id);
     }
     model->add_group(std::move(group));
     return true;
   }
 
-  // Reads an optional list of the model, item by item.
-  template <class ReadItem>
-  bool ReadList(const Json& model_value, const char* key, ReadItem read_item) {
-    const Json* list = Find(model_value, key);
+  // Reads an optional list of the model, item by item, into the model's list
+  // of the same items.
+  template <class List, class ReadItem>
+  bool ReadList(Json& model_value, const char* key, List* into, ReadItem read_item) {
+    Json* list = Find(model_value, key);
     if (list == nullptr) return true;
-    if (!ReadArray(*list, key)) return false;
-    for (size_t i = 0; i < list->size(); ++i)
-      if (!read_item((*list)[i], Item(key, i))) return false;
+    const Path model_at;
+    const Path list_at = model_at.Field(key);
+    if (!ReadArray(*list, list_at)) return false;
+    Json::array_t& items = list->get_ref<Json::array_t&>();
+    into->reserve(into->size() + items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (!read_item(items[i], list_at.Item(i))) return false;
+      // Freed while still in the cache, an item costs far less than in one
+      // sweep over the whole document at the end.
+      items[i] = nullptr;
+    }
     return true;
   }
 
-  bool ReadModel(const Json& value, const std::string& at, ModelStore* store) {
-    scope_.clear();
+  bool ReadModel(Json& value, const Path& at, ModelStore* store) {
+    model_.reset();
     if (!ReadObject(value, at)) return false;
     std::string name;
     const Json* name_value = Need(value, at, "name");
-    if (name_value == nullptr || !ReadName(*name_value, Field(at, "name"), &name)) return false;
-    scope_ = "model " + Quoted(name) + ": ";
+    if (name_value == nullptr || !ReadName(*name_value, at.Field("name"), &name)) return false;
+    model_ = name;
+    // From here on, fields are named within the model.
+    const Path model_at;
     int type = 0;
-    const Json* type_value = Need(value, "", "type");
-    if (type_value == nullptr || !ReadCode(*type_value, "type", kModelTypes, &type)) return false;
+    const Json* type_value = Need(value, model_at, "type");
+    if (type_value == nullptr || !ReadCode(*type_value, model_at.Field("type"), kModelTypes, &type)) return false;
     Model* model = store->add(name, type);
-    if (model == nullptr) return Fail("name", "another model has this name");
+    if (model == nullptr) return Fail(model_at.Field("name"), "another model has this name");
 
-    auto feature = [&](const Json& item, const std::string& item_at) { return ReadFeature(item, item_at, model); };
-    auto surface = [&](const Json& item, const std::string& item_at) {
+    auto feature = [&](const Json& item, const Path& item_at) { return ReadFeature(item, item_at, model); };
+    auto surface = [&](const Json& item, const Path& item_at) {
       std::unique_ptr<Surface> read;
       if (!ReadSurface(item, item_at, &read)) return false;
       int id = read->id;
       return model->add_surface(std::move(read)) != nullptr || IdTaken(item_at, id);
     };
-    auto quilt = [&](const Json& item, const std::string& item_at) { return ReadQuilt(item, item_at, model); };
-    auto group = [&](const Json& item, const std::string& item_at) { return ReadGroup(item, item_at, model); };
+    auto quilt = [&](const Json& item, const Path& item_at) { return ReadQuilt(item, item_at, model); };
+    auto group = [&](const Json& item, const Path& item_at) { return ReadGroup(item, item_at, model); };
     // Groups name features, and features name surfaces: read what is named first.
-    if (!ReadList(value, "features", feature) || !ReadList(value, "surfaces", surface) ||
-        !ReadList(value, "quilts", quilt) || !ReadList(value, "groups", group))
+    if (!ReadList(value, "features", &model->features, feature) ||
+        !ReadList(value, "surfaces", &model->surfaces, surface) || !ReadList(value, "quilts", &model->quilts, quilt) ||
+        !ReadList(value, "groups", &model->groups, group))
       return false;
+    const Path features_at = model_at.Field("features");
     for (size_t i = 0; i < model->features.size(); ++i) {
       int through = model->features[i]->surface;
       if (through != 0 && model->surface(through) == nullptr)
-        return Fail(Field(Item("features", i), "surface"), "no surface with " + IdText(through) + " in the model");
+        return Fail(features_at.Item(i).Field("surface"), "no surface with " + IdText(through) + " in the model");
     }
     return true;
   }
 
   bool ComponentsResolve(const ModelStore& store) {
+    const Path model_at;
+    const Path features_at = model_at.Field("features");
     for (const auto& model : store.models()) {
       for (size_t i = 0; i < model->features.size(); ++i) {
         Feature& feature = *model->features[i];
         if (feature.type != PRO_FEAT_COMPONENT) continue;
         feature.component = store.find(feature.component_name);
         if (feature.component == nullptr) {
-          scope_ = "model " + Quoted(model->name) + ": ";
-          return Fail(Field(Item("features", i), "model"),
+          model_ = model->name;
+          return Fail(features_at.Item(i).Field("model"),
                       "no model named " + Quoted(feature.component_name) + " in the file");
         }
       }
@@ -433,13 +503,15 @@ class Reader {
     }
     cycle += Quoted(again->name);
     if (elided) cycle += " (" + std::to_string(length) + " models)";
-    scope_ = "model " + Quoted(again->name) + ": ";
-    return Fail(Field(Item("features", path[first].next - 1), "model"), "components form a cycle: " + cycle);
+    model_ = again->name;
+    const Path model_at;
+    return Fail(model_at.Field("features").Item(path[first].next - 1).Field("model"),
+                "components form a cycle: " + cycle);
   }
 
   std::string file_;
   std::string* error_;
-  std::string scope_;  // names the model being read, empty for the file as a whole
+  std::optional<std::string> model_;  // the model being read, none for the file as a whole
 };
 
 // Finds where the parser stopped, for parser messages that do not say.
@@ -623,6 +695,11 @@ bool ModelFileRead(const std::string& path, ModelStore& store, std::string* erro
     return false;
   }
   std::string text;
+  // Room for the whole text at once: growing a large text step by step
+  // costs more than reading it.
+  std::error_code size_error;
+  uintmax_t size = std::filesystem::file_size(path, size_error);
+  if (!size_error) text.reserve(size);
   char buffer[1 << 16];
   size_t count = 0;
   while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, count);
