@@ -92,6 +92,9 @@ int Run(const Options& options, const char* argv0) {
   int picked = host.pick(kButton);
   std::fflush(stdout);
   std::cerr << standin::HostReport(host) << std::flush;
+  // Whatever the plug-in was handed during the pick it must have given back.
+  standin::ResourceCounts left = host.resources.counts();
+  if (left.total() != 0) Complain("the plug-in left " + standin::Describe(left) + " unreleased");
 
   int status = kExitRan;
   if (picked != 0) {

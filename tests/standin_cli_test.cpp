@@ -92,6 +92,19 @@ TEST_F(StandinCli, PickOnAPartPrintsThePluginSummaryAndReportsWhatItAdded) {
             "pick added 1 datum axis feature and 1 group\n");
 }
 
+// The shipped demo, as scripts/demo runs it: six passes, bottom-up, and the
+// report of every feature and group; in the sanitizer build the whole run is
+// checked for leaks too.
+TEST_F(StandinCli, DemoAssemblyEndToEnd) {
+  Ran ran = Run({ROTAFIND_SOURCE_DIR "/examples/demo_assembly.json"});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(ran.out, SummaryBlock(23, 16, 1, 7) + SummaryBlock(12, 10, 0, 2) + SummaryBlock(0, 0, 0, 0) +
+                         SummaryBlock(8, 6, 0, 1) + SummaryBlock(8, 6, 1, 0) + SummaryBlock(0, 0, 1, 0));
+  EXPECT_NE(ran.err.find("model \"housing\": group AXES_DIAM_8.0 holds features "), std::string::npos) << ran.err;
+  EXPECT_NE(ran.err.find("pick added 10 datum axis features and 6 groups"), std::string::npos) << ran.err;
+  EXPECT_EQ(ran.err.find("unreleased"), std::string::npos) << ran.err;
+}
+
 TEST_F(StandinCli, SavedFileHoldsThePickAndRunsASecondPick) {
   std::string saved = (dir_ / "saved.json").string();
   Ran first = Run({Write("plate.json", kPlate), "--save", saved});
