@@ -129,13 +129,4 @@ ProHostFunction OperationLookup(const char* name) {
   return nullptr;
 }
 
-std::vector<std::string> OperationNames() {
-  std::vector<std::string> names;
-  for (const TableEntry& entry : kTable) {
-    std::string name = entry.name;
-    names.push_back(name.substr(0, name.size() - 2));
-  }
-  return names;
-}
-
 }  // namespace standin

@@ -98,12 +98,6 @@ void Resources::array_free(ProArray array) {
   std::free(HeaderOf(array));
 }
 
-GeometryBlock* Resources::geometry_block(ProGeomitemdata* record) const {
-  // The record is the block's first member.
-  auto* block = reinterpret_cast<GeometryBlock*>(record);
-  return geometry.holds(block) ? block : nullptr;
-}
-
 bool Resources::geometry_give_back(ProGeomitemdata* record) {
   // One lookup, not a check and then a release.
   return geometry.give_back(reinterpret_cast<GeometryBlock*>(record));

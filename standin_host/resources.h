@@ -82,12 +82,6 @@ class Pool {
     return true;
   }
   size_t live() const { return live_; }
-  std::vector<T*> live_items() const {
-    std::vector<T*> live;
-    for (size_t slot = 0; slot < items_.size(); ++slot)
-      if (live_flags_[slot]) live.push_back(items_[slot].get());
-    return live;
-  }
 
  private:
   static constexpr size_t kNoSlot = static_cast<size_t>(-1);
@@ -127,8 +121,6 @@ class Resources {
   Pool<ProElementObject> elements;
   Pool<ProValueObject> values;
   Pool<GeometryBlock> geometry;
-  // The block a record handed out belongs to, or null.
-  GeometryBlock* geometry_block(ProGeomitemdata* record) const;
   // Gives a record's block back to the pool; false, changing nothing, for a
   // record the host did not hand out or that is already back.
   bool geometry_give_back(ProGeomitemdata* record);
