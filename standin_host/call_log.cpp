@@ -33,6 +33,7 @@ void Faults::clear() {
   rules_.clear();
   per_operation_.clear();
   calls_ = 0;
+  injected_ = 0;
 }
 
 bool Faults::next_call_fails(const char* operation, ProError* status) {
@@ -49,6 +50,7 @@ bool Faults::next_call_fails(const char* operation, ProError* status) {
     if (!rule.operation.empty() && rule.operation != operation) continue;
     if (index >= rule.first && index <= rule.last) {
       *status = rule.status;
+      ++injected_;
       return true;
     }
   }

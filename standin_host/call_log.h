@@ -57,11 +57,14 @@ class Faults {
   // makes it fail.
   bool next_call_fails(const char* operation, ProError* status);
   uint64_t calls() const { return calls_; }
+  // How many calls a rule has made fail so far.
+  uint64_t injected() const { return injected_; }
 
  private:
   std::vector<FaultRule> rules_;
   std::vector<std::pair<std::string, uint64_t>> per_operation_;
   uint64_t calls_ = 0;
+  uint64_t injected_ = 0;
 };
 
 }  // namespace standin

@@ -17,6 +17,10 @@ Host::~Host() {
 
 Host* Host::active() { return active_; }
 
+LedgerEntry Host::ledger_entry(std::string reason) const {
+  return LedgerEntry{operation != nullptr ? operation : "(no toolkit call)", call, std::move(reason)};
+}
+
 const ProHostTable* Host::table() const { return &table_; }
 
 namespace {

@@ -13,6 +13,7 @@
 
 #include "call_log.h"
 #include "host_toolkit/toolkit_module.h"
+#include "misuse_ledger.h"
 #include "model_store.h"
 #include "resources.h"
 
@@ -64,6 +65,17 @@ class Host {
   Resources resources;
   CallLog log;
   Faults faults;
+  Ledger ledger;
+
+  // The toolkit call being served, for the ledger; calls made from inside a
+  // visit nest within the visit's own.
+  uint64_t calls = 0;
+  const char* operation = nullptr;
+  uint64_t call = 0;
+  // The plug-in broke a rule in the call being served.
+  void misused(std::string reason) { ledger.misuse.push_back(ledger_entry(std::move(reason))); }
+  // The call being served made nothing, for a reason the report must tell.
+  void refused(std::string reason) { ledger.refusals.push_back(ledger_entry(std::move(reason))); }
 
   // Tracing costs nothing until a log or a fault asks for it.
   bool tracing() const { return log.enabled || faults.armed(); }
@@ -99,6 +111,7 @@ class Host {
   std::vector<AddedGroup> added_groups;
 
  private:
+  LedgerEntry ledger_entry(std::string reason) const;
   static Host* active_;
   std::unordered_set<std::string> removed_;
   std::unordered_map<std::string, ProHostFunction> replaced_;

@@ -5,11 +5,6 @@
 namespace standin {
 namespace {
 
-std::string ModelText(const Model& model) {
-  // Quoted and escaped, so that no name can break a line of the report.
-  return "model " + nlohmann::json(model.name).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
 std::string Counted(size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
@@ -21,7 +16,7 @@ std::string IdList(const std::vector<int>& ids) {
 }
 
 std::string FeatureLine(const AddedFeature& added) {
-  std::string line = ModelText(*added.model) + ": datum axis feature " + std::to_string(added.feature);
+  std::string line = ModelNamed(*added.model) + ": datum axis feature " + std::to_string(added.feature);
   const Feature* feature = added.model->feature(added.feature);
   if (feature == nullptr) return line + " (no longer in the model)";
   std::vector<int> axes;
@@ -33,7 +28,7 @@ std::string FeatureLine(const AddedFeature& added) {
 }
 
 std::string GroupLine(const AddedGroup& added) {
-  std::string line = ModelText(*added.model) + ": group " + added.name;
+  std::string line = ModelNamed(*added.model) + ": group " + added.name;
   const Group* group = added.model->group(added.name);
   if (group == nullptr) return line + " (no longer in the model)";
   return line + " holds " + (group->features.size() == 1 ? "feature " : "features ") + IdList(group->features);
@@ -41,12 +36,23 @@ std::string GroupLine(const AddedGroup& added) {
 
 }  // namespace
 
+std::string ModelNamed(const Model& model) {
+  // Quoted and escaped, so that no name can break a line of the report.
+  return "model " + nlohmann::json(model.name).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+bool PluginMisbehaved(const Host& host) { return !host.ledger.misuse.empty() || host.resources.counts().total() != 0; }
+
 std::string HostReport(const Host& host) {
   std::string report;
   for (const AddedFeature& added : host.added_features) report += FeatureLine(added) + "\n";
   for (const AddedGroup& added : host.added_groups) report += GroupLine(added) + "\n";
   report += "pick added " + Counted(host.added_features.size(), "datum axis feature", "datum axis features") + " and " +
             Counted(host.added_groups.size(), "group", "groups") + "\n";
+  for (const LedgerEntry& entry : host.ledger.refusals) report += "refused: " + LedgerLine(entry) + "\n";
+  for (const LedgerEntry& entry : host.ledger.misuse) report += "misuse: " + LedgerLine(entry) + "\n";
+  ResourceCounts left = host.resources.counts();
+  if (left.total() != 0) report += "the plug-in left " + Describe(left) + " unreleased\n";
   return report;
 }
 

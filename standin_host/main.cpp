@@ -1,6 +1,7 @@
 // standin-host: loads models from a model file, starts the plug-in module as
 // the CAD host would, picks its Rotafind push button once, reports on
-// standard error what the pick added, and saves the models if asked.
+// standard error what the pick added and what the host refused, and saves
+// the models if asked.
 //
 // Standard output carries what the plug-in prints and nothing else.
 //
@@ -9,6 +10,8 @@
 //   1  the module could not be loaded or started, the pick could not run or
 //      failed, or the models could not be saved
 //   2  bad command line or bad model file; nothing was run
+//   3  the pick ran, but the plug-in misused the toolkit or left something
+//      it was handed unreleased (the report says what); this comes before 1
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <exception>
@@ -30,7 +33,7 @@ namespace {
 const char kProgram[] = "standin-host";
 const char kButton[] = "Rotafind";
 
-enum Exit { kExitRan = 0, kExitFailed = 1, kExitBadInput = 2 };
+enum Exit { kExitRan = 0, kExitFailed = 1, kExitBadInput = 2, kExitMisbehaved = 3 };
 
 void Complain(const std::string& message) { std::cerr << kProgram << ": " << message << std::endl; }
 
@@ -92,9 +95,6 @@ int Run(const Options& options, const char* argv0) {
   int picked = host.pick(kButton);
   std::fflush(stdout);
   std::cerr << standin::HostReport(host) << std::flush;
-  // Whatever the plug-in was handed during the pick it must have given back.
-  standin::ResourceCounts left = host.resources.counts();
-  if (left.total() != 0) Complain("the plug-in left " + standin::Describe(left) + " unreleased");
 
   int status = kExitRan;
   if (picked != 0) {
@@ -105,7 +105,9 @@ int Run(const Options& options, const char* argv0) {
     Complain(error);
     status = kExitFailed;
   }
-  return status;
+  // Whatever the plug-in was handed during the pick it must have given back,
+  // and it may have broken no rule of the toolkit.
+  return standin::PluginMisbehaved(host) ? kExitMisbehaved : status;
 }
 
 }  // namespace
@@ -131,7 +133,8 @@ int main(int argc, char** argv) {
       });
   app.footer(
       "Exit status: 0 the pick ran; 1 the module could not be loaded or started, the pick failed or the save failed;"
-      " 2 bad command line or bad model file.");
+      " 2 bad command line or bad model file; 3 the pick ran but the plug-in misused the toolkit or left something"
+      " unreleased (standard error says what).");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& failure) {

@@ -65,10 +65,32 @@ bool AlwaysReleases(const char* name) {
   return false;
 }
 
+// Names the call being served for the ledger, and the outer one again
+// when it returns.
+class CallScope {
+ public:
+  CallScope(Host& host, const char* name) : host_(host), operation_(host.operation), call_(host.call) {
+    host.operation = name;
+    host.call = ++host.calls;
+  }
+  ~CallScope() {
+    host_.operation = operation_;
+    host_.call = call_;
+  }
+  CallScope(const CallScope&) = delete;
+  CallScope& operator=(const CallScope&) = delete;
+
+ private:
+  Host& host_;
+  const char* operation_;
+  uint64_t call_;
+};
+
 template <class Call, class... A>
 ProError Dispatch(const char* name, ProAppId app, Call call, A... args) {
   Host* host = Host::active();
   if (host == nullptr) return PRO_TK_GENERAL_ERROR;
+  CallScope scope(*host, name);
   if (!host->tracing()) return app == host->app_id() ? call(*host) : PRO_TK_BAD_INPUTS;
   // Calls are logged in the order they are made; a call made from inside a
   // visit stands after the visit's own record.

@@ -41,6 +41,34 @@ inline Quilt* QuiltOf(const Host& host, ProQuilt handle) {
   return model != nullptr && model->quilt(quilt->id) == quilt ? quilt : nullptr;
 }
 
+// Whether a handle names a live object of one of the kinds the plug-in must
+// give back. A stale or foreign handle goes in the ledger; a null one is
+// only missing, as after a failed allocation.
+inline bool HandleLive(Host& host, HandleState state, const void* handle, const char* kind) {
+  if (handle == nullptr || state == HandleState::kLive) return handle != nullptr;
+  host.misused(std::string(kind) +
+               (state == HandleState::kReleased ? " used after its release" : " that the host never handed out"));
+  return false;
+}
+
+template <class T>
+bool HandleLive(Host& host, const HandlePool<T>& pool, const void* handle, const char* kind) {
+  return HandleLive(host, handle == nullptr ? HandleState::kForeign : pool.state(handle), handle, kind);
+}
+
+inline bool ArrayLive(Host& host, ProArray array, const char* kind = "array") {
+  return HandleLive(host, host.resources.array_state(array), array, kind);
+}
+
+// The same for a release: a second release of one handle is named as such.
+inline bool ReleaseLive(Host& host, HandleState state, const void* handle, const char* kind) {
+  if (handle != nullptr && state == HandleState::kReleased) {
+    host.misused(std::string(kind) + " released twice");
+    return false;
+  }
+  return HandleLive(host, state, handle, kind);
+}
+
 inline ProFeature FeatureRecord(const Model& model, const Feature& feature) {
   return ProFeature{PRO_ITEM_FEATURE, feature.id, const_cast<Model*>(&model)};
 }

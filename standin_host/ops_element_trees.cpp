@@ -55,7 +55,9 @@ ProError ProSelectionAlloc(Host& host, ProAsmcomppath path, ProModelitem* item, 
 }
 
 ProError ProSelectionFree(Host& host, ProSelection* selection) {
-  if (selection == nullptr || !host.resources.selections.give_back(*selection)) return PRO_TK_BAD_INPUTS;
+  if (selection == nullptr ||
+      !ReleaseLive(host, host.resources.selections.release(*selection), *selection, "selection"))
+    return PRO_TK_BAD_INPUTS;
   *selection = nullptr;
   return PRO_TK_NO_ERROR;
 }
@@ -70,7 +72,9 @@ ProError ProElementAlloc(Host& host, int element_id, ProElement* element) {
 
 ProError ProElementValueSet(Host& host, ProElement element, ProValue value) {
   auto& res = host.resources;
-  if (!res.elements.holds(element) || !res.values.holds(value) || !value->has_data) return PRO_TK_BAD_INPUTS;
+  if (!HandleLive(host, res.elements, element, "element") || !HandleLive(host, res.values, value, "value") ||
+      !value->has_data)
+    return PRO_TK_BAD_INPUTS;
   if (value->holder != nullptr && value->holder != element) return PRO_TK_BAD_INPUTS;
   if (element->value != nullptr && element->value != value) res.values.give_back(element->value);
   element->value = value;
@@ -81,7 +85,9 @@ ProError ProElementValueSet(Host& host, ProElement element, ProValue value) {
 ProError ProElemtreeElementAdd(Host& host, ProElement parent, ProElempath path, ProElement element) {
   auto& res = host.resources;
   // Element paths are not modelled: an element goes straight under its parent.
-  if (path != nullptr || !res.elements.holds(parent) || !res.elements.holds(element)) return PRO_TK_BAD_INPUTS;
+  if (path != nullptr || !HandleLive(host, res.elements, parent, "element") ||
+      !HandleLive(host, res.elements, element, "element"))
+    return PRO_TK_BAD_INPUTS;
   if (element->parent != nullptr || IsAncestor(element, parent)) return PRO_TK_BAD_INPUTS;
   parent->children.push_back(element);
   element->parent = parent;
@@ -89,7 +95,8 @@ ProError ProElemtreeElementAdd(Host& host, ProElement parent, ProElempath path, 
 }
 
 ProError ProElementFree(Host& host, ProElement* element) {
-  if (element == nullptr || !host.resources.elements.holds(*element)) return PRO_TK_BAD_INPUTS;
+  if (element == nullptr || !ReleaseLive(host, host.resources.elements.state(*element), *element, "element"))
+    return PRO_TK_BAD_INPUTS;
   Detach(*element);
   host.resources.element_tree_free(*element);
   *element = nullptr;
@@ -103,7 +110,7 @@ ProError ProValueAlloc(Host& host, ProValue* value) {
 }
 
 ProError ProValueDataSet(Host& host, ProValue value, ProValueData* data) {
-  if (!host.resources.values.holds(value) || data == nullptr) return PRO_TK_BAD_INPUTS;
+  if (!HandleLive(host, host.resources.values, value, "value") || data == nullptr) return PRO_TK_BAD_INPUTS;
   switch (data->type) {
     case PRO_VALUE_INT:
       value->selected = ProModelitem{};
@@ -111,7 +118,7 @@ ProError ProValueDataSet(Host& host, ProValue value, ProValueData* data) {
     case PRO_VALUE_SELECTION:
       // The value keeps what was selected, not the selection, which stays
       // the caller's to release.
-      if (!host.resources.selections.holds(data->v.r)) return PRO_TK_BAD_INPUTS;
+      if (!HandleLive(host, host.resources.selections, data->v.r, "selection")) return PRO_TK_BAD_INPUTS;
       value->selected = data->v.r->item;
       break;
     default:
@@ -123,9 +130,14 @@ ProError ProValueDataSet(Host& host, ProValue value, ProValueData* data) {
 }
 
 ProError ProValueFree(Host& host, ProValue* value) {
-  if (value == nullptr || !host.resources.values.holds(*value)) return PRO_TK_BAD_INPUTS;
-  // A value an element holds goes with the element.
-  if ((*value)->holder != nullptr) return PRO_TK_BAD_INPUTS;
+  if (value == nullptr || !ReleaseLive(host, host.resources.values.state(*value), *value, "value"))
+    return PRO_TK_BAD_INPUTS;
+  // A value an element holds goes with the element: released here, the
+  // element's own release would release it a second time.
+  if ((*value)->holder != nullptr) {
+    host.misused("value released while an element holds it");
+    return PRO_TK_BAD_INPUTS;
+  }
   host.resources.values.give_back(*value);
   *value = nullptr;
   return PRO_TK_NO_ERROR;

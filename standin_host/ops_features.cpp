@@ -1,53 +1,119 @@
 // Feature creation from an element tree, and local groups.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
 
+#include "host_report.h"
 #include "operations.h"
 #include "ops_common.h"
 
 namespace standin::ops {
 namespace {
 
-const ProElementObject* Child(const ProElementObject& parent, int id) {
-  const ProElementObject* found = nullptr;
-  for (const ProElementObject* child : parent.children) {
-    if (child->id != id) continue;
-    if (found != nullptr) return nullptr;  // one of each
-    found = child;
-  }
-  return found;
+// Why a tree was refused: the element at fault and the reason. A missing
+// part may be the trace of an earlier refused call; anything else is a tree
+// no plug-in may build.
+struct TreeFault {
+  int element = 0;
+  std::string reason;
+  bool missing = false;
+};
+
+bool Fault(TreeFault* fault, int element, std::string reason, bool missing = false) {
+  *fault = TreeFault{element, std::move(reason), missing};
+  return false;
 }
 
-bool IntValueIs(const ProElementObject* element, int expected) {
-  return element != nullptr && element->value != nullptr && element->value->data.type == PRO_VALUE_INT &&
-         element->value->data.v.i == expected && element->children.empty();
+// A compound element: no value, and its children, each once, in the order
+// given.
+bool CompoundCheck(const ProElementObject& element, std::initializer_list<int> order,
+                   std::vector<const ProElementObject*>* children, TreeFault* fault) {
+  if (element.value != nullptr) return Fault(fault, element.id, "a compound element holds a value");
+  children->assign(order.size(), nullptr);
+  size_t next = 0;  // the first position the next child may take
+  for (const ProElementObject* child : element.children) {
+    const int* at = std::find(order.begin(), order.end(), child->id);
+    if (at == order.end())
+      return Fault(fault, child->id,
+                   "element " + std::to_string(child->id) + " does not belong under " + std::to_string(element.id));
+    size_t position = static_cast<size_t>(at - order.begin());
+    if ((*children)[position] != nullptr) return Fault(fault, child->id, "the element stands twice under its parent");
+    if (position < next) return Fault(fault, child->id, "the element stands out of the tree's order");
+    (*children)[position] = child;
+    next = position + 1;
+  }
+  for (size_t i = 0; i < order.size(); ++i)
+    if ((*children)[i] == nullptr) return Fault(fault, *(order.begin() + i), "the element is missing", true);
+  return true;
+}
+
+// A value element: a value of the type given, and no children.
+const ProValueData* ValueCheck(const ProElementObject& element, int type, TreeFault* fault) {
+  if (!element.children.empty()) {
+    Fault(fault, element.id, "a value element has children");
+    return nullptr;
+  }
+  if (element.value == nullptr || !element.value->has_data) {
+    Fault(fault, element.id, "the element holds no value", true);
+    return nullptr;
+  }
+  if (element.value->data.type != type) {
+    Fault(fault, element.id, "the value is of type " + std::to_string(element.value->data.type));
+    return nullptr;
+  }
+  return &element.value->data;
+}
+
+bool IntCheck(const ProElementObject& element, int expected, TreeFault* fault) {
+  const ProValueData* data = ValueCheck(element, PRO_VALUE_INT, fault);
+  if (data == nullptr) return false;
+  if (data->v.i != expected) return Fault(fault, element.id, "the value is " + std::to_string(data->v.i));
+  return true;
+}
+
+bool HasAxisOfRevolution(const Surface& surface) {
+  switch (surface.type) {
+    case PRO_SRF_CYLINDER:
+    case PRO_SRF_CONE:
+    case PRO_SRF_TORUS:
+    case PRO_SRF_REVOLVED:
+      return surface.has_frame();
+    default:
+      return false;
+  }
 }
 
 // The surface a well-formed datum axis tree references in model, or null
-// with the offending element's id.
-Surface* ThroughSurface(const Model& model, const ProElementObject& root, int* bad_element) {
-  *bad_element = PRO_ELEM_TREE_ROOT;
-  if (root.id != PRO_ELEM_TREE_ROOT || root.value != nullptr || root.children.size() != 2) return nullptr;
-  *bad_element = PRO_ELEM_FEATURE_TYPE;
-  if (!IntValueIs(Child(root, PRO_ELEM_FEATURE_TYPE), PRO_FEAT_DATUM_AXIS)) return nullptr;
-  *bad_element = PRO_ELEM_AXIS_CONSTRAINTS;
-  const ProElementObject* constraints = Child(root, PRO_ELEM_AXIS_CONSTRAINTS);
-  if (constraints == nullptr || constraints->children.size() != 1) return nullptr;
-  *bad_element = PRO_ELEM_AXIS_CONSTRAINT;
-  const ProElementObject* constraint = Child(*constraints, PRO_ELEM_AXIS_CONSTRAINT);
-  if (constraint == nullptr || constraint->children.size() != 2) return nullptr;
-  *bad_element = PRO_ELEM_CONSTRAINT_TYPE;
-  if (!IntValueIs(Child(*constraint, PRO_ELEM_CONSTRAINT_TYPE), PRO_AXIS_THROUGH)) return nullptr;
-  *bad_element = PRO_ELEM_CONSTRAINT_REFERENCE;
-  const ProElementObject* reference = Child(*constraint, PRO_ELEM_CONSTRAINT_REFERENCE);
-  if (reference == nullptr || reference->value == nullptr || reference->value->data.type != PRO_VALUE_SELECTION)
+// with what is wrong.
+Surface* ThroughSurface(const Model& model, const ProElementObject& root, TreeFault* fault) {
+  if (root.id != PRO_ELEM_TREE_ROOT) {
+    Fault(fault, root.id, "the root is not a feature tree's root");
     return nullptr;
-  const ProModelitem& item = reference->value->selected;
-  if (item.type != PRO_ITEM_SURFACE || item.owner != &model) return nullptr;
-  Surface* surface = model.surface(item.id);
-  // An axis through a surface needs the surface's axis line.
-  if (surface == nullptr || !surface->has_frame()) return nullptr;
-  *bad_element = 0;
+  }
+  std::vector<const ProElementObject*> top, constraints, constraint;
+  if (!CompoundCheck(root, {PRO_ELEM_FEATURE_TYPE, PRO_ELEM_AXIS_CONSTRAINTS}, &top, fault) ||
+      !IntCheck(*top[0], PRO_FEAT_DATUM_AXIS, fault) ||
+      !CompoundCheck(*top[1], {PRO_ELEM_AXIS_CONSTRAINT}, &constraints, fault) ||
+      !CompoundCheck(*constraints[0], {PRO_ELEM_CONSTRAINT_TYPE, PRO_ELEM_CONSTRAINT_REFERENCE}, &constraint, fault) ||
+      !IntCheck(*constraint[0], PRO_AXIS_THROUGH, fault))
+    return nullptr;
+  const ProValueData* reference = ValueCheck(*constraint[1], PRO_VALUE_SELECTION, fault);
+  if (reference == nullptr) return nullptr;
+  const ProModelitem& item = constraint[1]->value->selected;
+  Surface* surface = item.type == PRO_ITEM_SURFACE && item.owner == &model ? model.surface(item.id) : nullptr;
+  if (surface == nullptr) {
+    Fault(fault, PRO_ELEM_CONSTRAINT_REFERENCE, "the reference is no surface of the model");
+    return nullptr;
+  }
+  // An axis through a surface needs the surface's axis of revolution.
+  if (!HasAxisOfRevolution(*surface)) {
+    Fault(fault, PRO_ELEM_CONSTRAINT_REFERENCE,
+          "surface " + std::to_string(surface->id) + " has no axis of revolution");
+    return nullptr;
+  }
   return surface;
 }
 
@@ -73,32 +139,55 @@ void AxisLine(const Surface& surface, Vec3* from, Vec3* to) {
 
 }  // namespace
 
-ProError ProFeatureCreate(Host& host, ProSelection model_selection, ProElement tree, int* options, int option_count,
-                          ProFeature* feature, ProErrorlist* errors) {
-  (void)options;
+namespace {
+
+// A feature made from the tree, or a status and why not.
+ProError FeatureMake(Host& host, ProSelection model_selection, ProElement tree, int* options, int option_count,
+                     ProFeature* feature, ProErrorlist* errors, std::string* why) {
   auto& res = host.resources;
-  if (!res.selections.holds(model_selection) || !res.elements.holds(tree) || feature == nullptr || option_count < 0)
+  if (!HandleLive(host, res.selections, model_selection, "selection") ||
+      !HandleLive(host, res.elements, tree, "element") || feature == nullptr) {
+    *why = "no model selection, element tree or feature to fill";
     return PRO_TK_BAD_INPUTS;
+  }
   const ProModelitem& item = model_selection->item;
   Model* model = ModelOf(host, item.owner);
-  if (item.type != PRO_ITEM_MODEL || model == nullptr) return PRO_TK_BAD_INPUTS;
+  if (item.type != PRO_ITEM_MODEL || model == nullptr) {
+    *why = "the selection is not of a model";
+    return PRO_TK_BAD_INPUTS;
+  }
+  if (options == nullptr || option_count <= 0) {
+    *why = "no options array";
+    host.misused(*why);
+    return PRO_TK_BAD_INPUTS;
+  }
   if (errors != nullptr) *errors = ProErrorlist{};
-  int bad_element = 0;
-  Surface* surface = ThroughSurface(*model, *tree, &bad_element);
+  TreeFault fault;
+  Surface* surface = ThroughSurface(*model, *tree, &fault);
   if (surface == nullptr) {
-    if (errors != nullptr) *errors = ProErrorlist{1, bad_element, PRO_TK_BAD_INPUTS};
+    if (errors != nullptr) *errors = ProErrorlist{1, fault.element, PRO_TK_BAD_INPUTS};
+    *why = "element " + std::to_string(fault.element) + ": " + fault.reason;
+    // A part missing after an injected fault is the fault's doing.
+    if (!fault.missing || host.faults.injected() == 0) host.misused("bad element tree: " + *why);
     return PRO_TK_GENERAL_ERROR;
   }
   Vec3 from, to;
   AxisLine(*surface, &from, &to);
   // A line beyond the range of doubles could be neither held nor saved.
-  for (int i = 0; i < 3; ++i)
-    if (!std::isfinite(from[i]) || !std::isfinite(to[i])) return PRO_TK_GENERAL_ERROR;
+  for (int i = 0; i < 3; ++i) {
+    if (!std::isfinite(from[i]) || !std::isfinite(to[i])) {
+      *why = "the axis of surface " + std::to_string(surface->id) + " would not be finite";
+      return PRO_TK_GENERAL_ERROR;
+    }
+  }
   // The feature and its axis each take a new id: none, when the model's
   // ids have run out.
   int feature_id = model->next_id();
   int axis_id = model->next_id();
-  if (feature_id == 0 || axis_id == 0) return PRO_TK_GENERAL_ERROR;
+  if (feature_id == 0 || axis_id == 0) {
+    *why = "the model's ids have run out";
+    return PRO_TK_GENERAL_ERROR;
+  }
   Feature* made = model->add_feature(feature_id, PRO_FEAT_DATUM_AXIS);
   made->surface = surface->id;
   model->add_axis(*made, axis_id, from, to);
@@ -107,33 +196,87 @@ ProError ProFeatureCreate(Host& host, ProSelection model_selection, ProElement t
   return PRO_TK_NO_ERROR;
 }
 
+}  // namespace
+
+ProError ProFeatureCreate(Host& host, ProSelection model_selection, ProElement tree, int* options, int option_count,
+                          ProFeature* feature, ProErrorlist* errors) {
+  std::string why;
+  ProError status = FeatureMake(host, model_selection, tree, options, option_count, feature, errors, &why);
+  if (status != PRO_TK_NO_ERROR) {
+    Model* model =
+        host.resources.selections.holds(model_selection) ? ModelOf(host, model_selection->item.owner) : nullptr;
+    host.refused((model != nullptr ? ModelNamed(*model) + ": " : std::string()) +
+                 "datum axis feature not created: " + why);
+  }
+  return status;
+}
+
+namespace {
+
+// The group's name as the host keeps it; false when it is empty or fills
+// the whole name buffer with no terminator.
+bool GroupNameRead(const wchar_t* name, std::string* text) {
+  int length = 0;
+  for (; length < PRO_NAME_SIZE && name[length] != L'\0'; ++length)
+    *text += name[length] > 0 && name[length] < 128 ? static_cast<char>(name[length]) : '?';
+  return length != 0 && length != PRO_NAME_SIZE;
+}
+
+ProError GroupMake(Host& host, Model& model, const int* feature_ids, int count, const std::string& name,
+                   ProGroup* group, std::string* why) {
+  // Never read past an array the host handed out, nor through a stale one.
+  HandleState ids = host.resources.array_state(const_cast<int*>(feature_ids));
+  if (ids == HandleState::kReleased) {
+    *why = "the id array was released";
+    host.misused("id array used after its release");
+    return PRO_TK_BAD_INPUTS;
+  }
+  if (ids == HandleState::kLive && count > host.resources.array_size(const_cast<int*>(feature_ids))) {
+    *why = std::to_string(count) + " ids asked of an array of " +
+           std::to_string(host.resources.array_size(const_cast<int*>(feature_ids)));
+    host.misused("read past an array's size: " + *why);
+    return PRO_TK_BAD_INPUTS;
+  }
+  if (model.group(name) != nullptr) {
+    *why = "the name is taken in the model";
+    return PRO_TK_E_FOUND;
+  }
+  Group made;
+  made.name = name;
+  for (int i = 0; i < count; ++i) {
+    int id = feature_ids[i];
+    if (model.feature(id) == nullptr) {
+      *why = "no feature " + std::to_string(id);
+      return PRO_TK_GENERAL_ERROR;
+    }
+    if (model.group_of(id) != nullptr) {
+      *why = "feature " + std::to_string(id) + " is in group " + model.group_of(id)->name;
+      return PRO_TK_GENERAL_ERROR;
+    }
+    if (std::find(made.features.begin(), made.features.end(), id) != made.features.end()) {
+      *why = "feature " + std::to_string(id) + " is named twice";
+      return PRO_TK_GENERAL_ERROR;
+    }
+    made.features.push_back(id);
+  }
+  int index = static_cast<int>(model.groups.size());
+  model.add_group(std::move(made));
+  host.added_groups.push_back(AddedGroup{&model, name});
+  *group = ProGroup{PRO_ITEM_GROUP, index + 1, &model};
+  return PRO_TK_NO_ERROR;
+}
+
+}  // namespace
+
 ProError ProLocalGroupCreate(Host& host, ProMdl handle, int* feature_ids, int count, wchar_t* name, ProGroup* group) {
   Model* model = ModelOf(host, handle);
   if (model == nullptr || feature_ids == nullptr || count <= 0 || name == nullptr || group == nullptr)
     return PRO_TK_BAD_INPUTS;
-  // Never read past an array the host handed out.
-  if (host.resources.array_holds(feature_ids) && count > host.resources.array_size(feature_ids))
-    return PRO_TK_BAD_INPUTS;
-  std::string text;
-  int length = 0;
-  for (; length < PRO_NAME_SIZE && name[length] != L'\0'; ++length)
-    text += name[length] > 0 && name[length] < 128 ? static_cast<char>(name[length]) : '?';
-  if (length == 0 || length == PRO_NAME_SIZE) return PRO_TK_BAD_INPUTS;
-  if (model->group(text) != nullptr) return PRO_TK_E_FOUND;
-  Group made;
-  made.name = text;
-  for (int i = 0; i < count; ++i) {
-    int id = feature_ids[i];
-    if (model->feature(id) == nullptr || model->group_of(id) != nullptr) return PRO_TK_GENERAL_ERROR;
-    for (int member : made.features)
-      if (member == id) return PRO_TK_GENERAL_ERROR;
-    made.features.push_back(id);
-  }
-  int index = static_cast<int>(model->groups.size());
-  model->add_group(std::move(made));
-  host.added_groups.push_back(AddedGroup{model, text});
-  *group = ProGroup{PRO_ITEM_GROUP, index + 1, model};
-  return PRO_TK_NO_ERROR;
+  std::string text, why;
+  if (!GroupNameRead(name, &text)) return PRO_TK_BAD_INPUTS;
+  ProError status = GroupMake(host, *model, feature_ids, count, text, group, &why);
+  if (status != PRO_TK_NO_ERROR) host.refused(ModelNamed(*model) + ": group " + text + " not created: " + why);
+  return status;
 }
 
 }  // namespace standin::ops

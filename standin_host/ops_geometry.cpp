@@ -96,7 +96,7 @@ ProError ProSurfaceSameSrfsFind(Host& host, ProMdl model_handle, ProSurface hand
   Surface* surface = SurfaceOf(host, handle);
   if (model == nullptr || surface == nullptr || surfaces == nullptr || count == nullptr) return PRO_TK_BAD_INPUTS;
   if (surface->owner != model) return PRO_TK_BAD_INPUTS;
-  if (!host.resources.array_holds(*surfaces) ||
+  if (!ArrayLive(host, *surfaces) ||
       host.resources.array_element_size(*surfaces) != static_cast<int>(sizeof(ProSurface)))
     return PRO_TK_BAD_INPUTS;
   const std::vector<Surface*>* same = surface->shared.empty() ? nullptr : model->shared_surfaces(surface->shared);
@@ -136,8 +136,8 @@ ProError ProGeomitemToAxis(Host& host, ProGeomitem* item, ProAxis* out) {
 }
 
 ProError ProGeomitemdataFree(Host& host, ProGeomitemdata** data) {
-  if (data == nullptr) return PRO_TK_BAD_INPUTS;
-  if (!host.resources.geometry_give_back(*data)) return PRO_TK_BAD_INPUTS;
+  if (data == nullptr || !ReleaseLive(host, host.resources.geometry_release(*data), *data, "geometry-data record"))
+    return PRO_TK_BAD_INPUTS;
   *data = nullptr;
   return PRO_TK_NO_ERROR;
 }

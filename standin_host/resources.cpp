@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <sstream>
@@ -28,9 +27,14 @@ ArrayHeader* HeaderOf(ProArray array) {
 
 char* ElementsOf(ArrayHeader* header) { return reinterpret_cast<char*>(header) + kHeaderBytes; }
 
-ArrayHeader* ArrayBlockAlloc(int capacity, int element_size) {
-  size_t bytes = kHeaderBytes + static_cast<size_t>(capacity) * static_cast<size_t>(element_size);
-  return static_cast<ArrayHeader*>(std::calloc(1, bytes));
+size_t BlockBytes(int capacity, int element_size) {
+  return kHeaderBytes + static_cast<size_t>(capacity) * static_cast<size_t>(element_size);
+}
+
+// Room past the size stays poisoned, so that a read past it is reported.
+void SpareRoomPoison(ArrayHeader* header) {
+  size_t width = static_cast<size_t>(header->element_size);
+  MemoryPoison(ElementsOf(header) + header->size * width, static_cast<size_t>(header->capacity - header->size) * width);
 }
 
 }  // namespace
@@ -42,24 +46,27 @@ std::string Describe(const ResourceCounts& c) {
   return out.str();
 }
 
-Resources::~Resources() {
-  for (ProArray array : arrays_) std::free(HeaderOf(array));
-}
-
 ProArray Resources::array_alloc(int count, int element_size, int step) {
   if (count < 0 || element_size <= 0 || step <= 0) return nullptr;
   // Refuse sizes that would not fit a block.
   if (static_cast<long long>(count) * element_size > INT32_MAX) return nullptr;
   int capacity = std::max(count, 1);
-  ArrayHeader* header = ArrayBlockAlloc(capacity, element_size);
+  auto* header = static_cast<ArrayHeader*>(array_blocks_.take(BlockBytes(capacity, element_size)));
   if (header == nullptr) return nullptr;
   header->size = count;
   header->capacity = capacity;
   header->element_size = element_size;
   header->step = step;
+  std::memset(ElementsOf(header), kArrayFill, static_cast<size_t>(capacity) * element_size);
+  SpareRoomPoison(header);
   ProArray array = ElementsOf(header);
   arrays_.insert(array);
   return array;
+}
+
+HandleState Resources::array_state(ProArray array) const {
+  if (array_holds(array)) return HandleState::kLive;
+  return array_blocks_.ever_held(array) ? HandleState::kReleased : HandleState::kForeign;
 }
 
 bool Resources::array_add(ProArray* array, int index, int count, const void* objects) {
@@ -68,22 +75,27 @@ bool Resources::array_add(ProArray* array, int index, int count, const void* obj
   if (index != -1 && (index < 0 || index > header->size)) return false;
   long long needed = static_cast<long long>(header->size) + count;
   if (needed * header->element_size > INT32_MAX) return false;
+  size_t width = static_cast<size_t>(header->element_size);
   if (needed > header->capacity) {
-    // Grow geometrically so that appending stays linear overall.
+    // Grow geometrically so that appending stays linear overall. The array
+    // moves to a new address: the old one is a stale handle from now on.
     long long capacity = std::max<long long>({needed, 2LL * header->capacity, header->capacity + header->step});
     capacity = std::min<long long>(capacity, INT32_MAX / header->element_size);
-    auto* grown = static_cast<ArrayHeader*>(
-        std::realloc(header, kHeaderBytes + static_cast<size_t>(capacity) * header->element_size));
+    auto* grown =
+        static_cast<ArrayHeader*>(array_blocks_.take(BlockBytes(static_cast<int>(capacity), header->element_size)));
     if (grown == nullptr) return false;
+    std::memcpy(grown, header, kHeaderBytes + header->size * width);
+    grown->capacity = static_cast<int>(capacity);
+    SpareRoomPoison(grown);
     arrays_.erase(*array);
+    array_blocks_.give_back(header, BlockBytes(header->capacity, header->element_size));
     header = grown;
-    header->capacity = static_cast<int>(capacity);
     *array = ElementsOf(header);
     arrays_.insert(*array);
   }
-  size_t width = static_cast<size_t>(header->element_size);
   size_t at = index == -1 ? static_cast<size_t>(header->size) : static_cast<size_t>(index);
   char* base = ElementsOf(header);
+  MemoryUnpoison(base + header->size * width, count * width);
   std::memmove(base + (at + count) * width, base + at * width, (header->size - at) * width);
   std::memcpy(base + at * width, objects, count * width);
   header->size += count;
@@ -95,12 +107,8 @@ int Resources::array_element_size(ProArray array) const { return HeaderOf(array)
 
 void Resources::array_free(ProArray array) {
   if (arrays_.erase(array) == 0) return;
-  std::free(HeaderOf(array));
-}
-
-bool Resources::geometry_give_back(ProGeomitemdata* record) {
-  // One lookup, not a check and then a release.
-  return geometry.give_back(reinterpret_cast<GeometryBlock*>(record));
+  ArrayHeader* header = HeaderOf(array);
+  array_blocks_.give_back(header, BlockBytes(header->capacity, header->element_size));
 }
 
 void Resources::element_tree_free(ProElementObject* element) {

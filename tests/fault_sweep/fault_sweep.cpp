@@ -7,8 +7,8 @@
 //
 // PATH is a model file, or a folder whose *.json files are taken; by default
 // the examples/ folder of the source tree. Exit status: 0 when every run was
-// clean, 1 when any crashed, leaked or left the models inconsistent, 2 on bad
-// usage or when there is nothing to sweep.
+// clean, 1 when any crashed, leaked, misused the toolkit or left the models
+// inconsistent, 2 on bad usage or when there is nothing to sweep.
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,12 +66,14 @@ struct Outcome {
 };
 
 // The child's report, one item a line: "C" and an operation the pick
-// called, "L" and a leak, "I" and an inconsistency; "E" ends it.
+// called, "L" and a leak, "I" and an inconsistency, "M" and a misuse of the
+// toolkit; "E" ends it.
 std::string ReportWrite(const Findings& findings) {
   std::string report;
   for (const std::string& call : findings.calls) report += "C " + call + "\n";
   for (const std::string& leak : findings.leaks) report += "L " + leak + "\n";
   for (const std::string& problem : findings.inconsistencies) report += "I " + problem + "\n";
+  for (const std::string& misuse : findings.misuse) report += "M " + misuse + "\n";
   return report + "E\n";
 }
 
@@ -90,6 +92,8 @@ bool ReportRead(const std::string& report, Findings* findings) {
       findings->leaks.push_back(text);
     else if (line.compare(0, 2, "I ") == 0)
       findings->inconsistencies.push_back(text);
+    else if (line.compare(0, 2, "M ") == 0)
+      findings->misuse.push_back(text);
   }
   return false;
 }
@@ -220,7 +224,7 @@ void RunAll(const std::vector<Case>& cases, const std::vector<std::string>& file
 }
 
 struct Tally {
-  size_t runs = 0, crashes = 0, leaks = 0, inconsistencies = 0, shown = 0, errors_shown = 0;
+  size_t runs = 0, crashes = 0, leaks = 0, misuse = 0, inconsistencies = 0, shown = 0, errors_shown = 0;
 
   void add(const std::string& file, const Case& run, const Outcome& outcome) {
     ++runs;
@@ -230,9 +234,11 @@ struct Tally {
       lines.push_back("crash: " + outcome.crash);
     }
     if (!outcome.findings.leaks.empty()) ++leaks;
+    if (!outcome.findings.misuse.empty()) ++misuse;
     if (!outcome.findings.inconsistencies.empty()) ++inconsistencies;
     for (const std::string& leak : outcome.findings.leaks) lines.push_back("leak: " + leak);
     for (const std::string& problem : outcome.findings.inconsistencies) lines.push_back("inconsistent: " + problem);
+    for (const std::string& entry : outcome.findings.misuse) lines.push_back("misuse: " + entry);
     for (const std::string& line : lines) {
       if (shown++ < kFindingsShown)
         std::printf("FAIL %s, %s: %s\n", file.c_str(), run.plan.describe().c_str(), line.c_str());
@@ -245,7 +251,7 @@ struct Tally {
                   outcome.errors.substr(from).c_str());
     }
   }
-  bool clean() const { return crashes == 0 && leaks == 0 && inconsistencies == 0; }
+  bool clean() const { return crashes == 0 && leaks == 0 && misuse == 0 && inconsistencies == 0; }
 };
 
 std::vector<std::string> ModelFiles(const std::vector<std::string>& paths) {
@@ -345,7 +351,7 @@ int main(int argc, char** argv) {
 
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   std::printf("%zu jobs at a time, %.1f s\n", jobs, seconds);
-  std::printf("fault sweep: %zu calls failed, %zu runs, %zu crashes, %zu leaks, %zu inconsistencies\n", failed_calls,
-              tally.runs, tally.crashes, tally.leaks, tally.inconsistencies);
+  std::printf("fault sweep: %zu calls failed, %zu runs, %zu crashes, %zu leaks, %zu misuse, %zu inconsistencies\n",
+              failed_calls, tally.runs, tally.crashes, tally.leaks, tally.misuse, tally.inconsistencies);
   return tally.clean() ? 0 : 1;
 }

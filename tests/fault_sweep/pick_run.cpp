@@ -174,6 +174,8 @@ class PickCheck {
     GroupsCheck();
     standin::ResourceCounts left = host_.resources.counts();
     if (left.total() != 0) findings_->leaks.push_back("left allocated: " + standin::Describe(left));
+    for (const standin::LedgerEntry& entry : host_.ledger.misuse)
+      findings_->misuse.push_back(standin::LedgerLine(entry));
   }
 
  private:

@@ -29,7 +29,8 @@ struct FaultPlan {
 struct Findings {
   std::vector<std::string> leaks;
   std::vector<std::string> inconsistencies;
-  std::vector<std::string> calls;  // the operations the pick called, in order
+  std::vector<std::string> misuse;  // the host's ledger of broken toolkit rules
+  std::vector<std::string> calls;   // the operations the pick called, in order
 };
 
 // The status an operation most plausibly answers when it fails.

@@ -1,0 +1,250 @@
+#include "handle_arena.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#endif
+
+namespace standin {
+
+namespace {
+
+constexpr size_t kChunkBytes = 256 * 1024;
+constexpr size_t kAlign = 16;
+// The head of a released block is overwritten, so that a stale read outside
+// the sanitizer build sees nonsense rather than the old values: for a
+// geometry-data record, the references to its parts.
+constexpr unsigned char kReleasedFill = 0xDB;
+constexpr size_t kFixedFillBytes = 64;
+
+size_t RoundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
+
+#if defined(_WIN32)
+// Reserved address space costs nothing until committed; 1 GiB a region
+// keeps an emulated Windows happy.
+constexpr size_t kRegionBytes = size_t{1} << 30;
+constexpr size_t kSpareLimit = 0;  // pages cannot move to a new address here
+
+char* AddressesReserve(size_t bytes) {
+  return static_cast<char*>(VirtualAlloc(nullptr, bytes, MEM_RESERVE, PAGE_NOACCESS));
+}
+void AddressesRelease(char* base, size_t) { VirtualFree(base, 0, MEM_RELEASE); }
+bool PagesCommit(char* at, size_t bytes) { return VirtualAlloc(at, bytes, MEM_COMMIT, PAGE_READWRITE) != nullptr; }
+void PagesDrop(char* at, size_t bytes) { VirtualFree(at, bytes, MEM_DECOMMIT); }
+bool PagesMove(char*, char*, size_t) { return false; }
+#else
+constexpr size_t kRegionBytes = size_t{16} << 30;
+// A few retired chunks keep their pages for the next chunks: moving pages
+// costs one call, where fresh pages cost a fault each.
+constexpr size_t kSpareLimit = 16;
+
+char* AddressesReserve(size_t bytes) {
+  void* base = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  return base == MAP_FAILED ? nullptr : static_cast<char*>(base);
+}
+void AddressesRelease(char* base, size_t bytes) { munmap(base, bytes); }
+bool PagesCommit(char* at, size_t bytes) { return mprotect(at, bytes, PROT_READ | PROT_WRITE) == 0; }
+// Back to reserved: the pages go, and any access faults.
+void PagesDrop(char* at, size_t bytes) {
+  mmap(at, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
+}
+bool PagesMove(char* from, char* to, size_t bytes) {
+  if (mremap(from, bytes, bytes, MREMAP_MAYMOVE | MREMAP_FIXED, to) == MAP_FAILED) return false;
+  PagesDrop(from, bytes);  // keeps the old range reserved, so nothing else lands there
+  return true;
+}
+#endif
+
+}  // namespace
+
+// Fixed sizes are rounded up to a power of two, so that finding a block's
+// slot costs a shift rather than a division.
+AddressArena::AddressArena(size_t block_size) : block_size_(0) {
+  if (block_size == 0) return;
+  block_size_ = kAlign;
+  while (block_size_ < block_size) {
+    block_size_ *= 2;
+    ++block_shift_;
+  }
+  block_shift_ += 4;  // kAlign is 16
+  slots_per_chunk_ = kChunkBytes / block_size_;
+}
+
+AddressArena::~AddressArena() {
+  for (Region& region : regions_) {
+    // The sanitizer's marks would outlive the mapping and catch its next user.
+    MemoryUnpoison(region.base, region.chunks_used * kChunkBytes);
+    AddressesRelease(region.base, region.capacity * kChunkBytes);
+  }
+}
+
+bool AddressArena::find(const void* address, Place* place) const {
+  auto at = reinterpret_cast<uintptr_t>(address);
+  // Newest first: live blocks are nearly always in the last region.
+  for (auto it = regions_.rbegin(); it != regions_.rend(); ++it) {
+    const Region& region = *it;
+    auto base = reinterpret_cast<uintptr_t>(region.base);
+    if (at < base || at >= base + region.chunks_used * kChunkBytes) continue;
+    size_t chunk = (at - base) / kChunkBytes;
+    size_t offset = (at - base) % kChunkBytes;
+    // The current chunk's free tail was never handed out.
+    if (have_current_ && &region == &regions_.back() && chunk + 1 == region.chunks_used && offset >= offset_)
+      return false;
+    *place = Place{const_cast<Region*>(&region), chunk, offset};
+    return true;
+  }
+  return false;
+}
+
+bool AddressArena::ever_held(const void* address) const {
+  Place place;
+  return find(address, &place);
+}
+
+HandleState AddressArena::locate(const void* address, Place* where) const {
+  Place& place = *where;
+  if (block_size_ == 0 || !find(address, &place)) return HandleState::kForeign;
+  size_t slot = place.offset >> block_shift_;
+  if ((place.offset & (block_size_ - 1)) != 0 || slot >= slots_per_chunk_) return HandleState::kForeign;
+  const Chunk& chunk = place.region->chunks[place.chunk];
+  if (chunk.in_use.empty() || (chunk.in_use[slot / 64] & (uint64_t{1} << (slot % 64))) == 0)
+    return HandleState::kReleased;
+  return HandleState::kLive;
+}
+
+void AddressArena::chunk_commit(char* at) {
+  if (!spare_.empty() && PagesMove(spare_.back(), at, kChunkBytes)) {
+    spare_.pop_back();
+  } else if (!PagesCommit(at, kChunkBytes)) {
+    throw std::bad_alloc();
+  }
+  MemoryPoison(at, kChunkBytes);
+}
+
+bool AddressArena::chunks_start(size_t count) {
+  size_t region_chunks = std::max(kRegionBytes / kChunkBytes, count);
+  if (regions_.empty() || regions_.back().chunks_used + count > regions_.back().capacity) {
+    Region region;
+    region.base = AddressesReserve(region_chunks * kChunkBytes);
+    if (region.base == nullptr) return false;
+    region.capacity = region_chunks;
+    regions_.push_back(std::move(region));
+  }
+  Region& region = regions_.back();
+  for (size_t i = 0; i < count; ++i) {
+    try {
+      chunk_commit(region.base + region.chunks_used * kChunkBytes);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    Chunk chunk;
+    if (block_size_ != 0) chunk.in_use.assign((slots_per_chunk_ + 63) / 64, 0);
+    region.chunks.push_back(std::move(chunk));
+    ++region.chunks_used;
+  }
+  return true;
+}
+
+void AddressArena::chunk_retire(Region& region, size_t chunk) {
+  std::vector<uint64_t>().swap(region.chunks[chunk].in_use);
+  char* at = region.base + chunk * kChunkBytes;
+  if (spare_.size() < kSpareLimit)
+    spare_.push_back(at);
+  else
+    PagesDrop(at, kChunkBytes);
+}
+
+void AddressArena::current_leave() {
+  if (!have_current_) return;
+  have_current_ = false;
+  Region& region = regions_.back();
+  if (region.chunks[region.chunks_used - 1].live == 0) chunk_retire(region, region.chunks_used - 1);
+}
+
+void* AddressArena::take(size_t bytes) {
+  bytes = RoundUp(std::max<size_t>(bytes, 1), kAlign);
+  if (bytes > kChunkBytes) {
+    // A large block has chunks of its own.
+    size_t count = RoundUp(bytes, kChunkBytes) / kChunkBytes;
+    current_leave();
+    if (!chunks_start(count)) return nullptr;
+    Region& region = regions_.back();
+    size_t first = region.chunks_used - count;
+    for (size_t i = 0; i < count; ++i) region.chunks[first + i].live = 1;
+    char* block = region.base + first * kChunkBytes;
+    MemoryUnpoison(block, bytes);
+    ++live_;
+    return block;
+  }
+  if (!have_current_ || offset_ + bytes > kChunkBytes) {
+    current_leave();
+    if (!chunks_start(1)) return nullptr;
+    have_current_ = true;
+    offset_ = 0;
+  }
+  Region& region = regions_.back();
+  Chunk& chunk = region.chunks[region.chunks_used - 1];
+  char* block = region.base + (region.chunks_used - 1) * kChunkBytes + offset_;
+  if (block_size_ != 0) {
+    size_t slot = offset_ >> block_shift_;
+    chunk.in_use[slot / 64] |= uint64_t{1} << (slot % 64);
+  }
+  offset_ += bytes;
+  ++chunk.live;
+  ++live_;
+  MemoryUnpoison(block, bytes);
+  return block;
+}
+
+bool AddressArena::give_back(void* block, size_t bytes) {
+  Place place;
+  if (block_size_ != 0) {
+    if (locate(block, &place) != HandleState::kLive) return false;
+    give_back_live(place, block);
+    return true;
+  }
+  if (!find(block, &place)) return false;
+  MemoryUnpoison(block, bytes);  // parts of it may be poisoned already
+  std::memset(block, kReleasedFill, bytes);
+  blocks_drop(place, block, bytes);
+  return true;
+}
+
+void AddressArena::give_back_live(const Place& place, void* block) {
+  size_t slot = place.offset >> block_shift_;
+  place.region->chunks[place.chunk].in_use[slot / 64] &= ~(uint64_t{1} << (slot % 64));
+  std::memset(block, kReleasedFill, std::min(block_size_, kFixedFillBytes));
+  blocks_drop(place, block, block_size_);
+}
+
+void AddressArena::blocks_drop(const Place& place, void* block, size_t bytes) {
+  bytes = RoundUp(std::max<size_t>(bytes, 1), kAlign);
+  MemoryPoison(block, bytes);
+  Region& region = *place.region;
+  size_t last = (place.chunk * kChunkBytes + place.offset + bytes - 1) / kChunkBytes;
+  for (size_t chunk = place.chunk; chunk <= last; ++chunk) {
+    bool current = have_current_ && &region == &regions_.back() && chunk + 1 == region.chunks_used;
+    if (--region.chunks[chunk].live == 0 && !current) chunk_retire(region, chunk);
+  }
+  --live_;
+}
+
+std::vector<void*> AddressArena::live_blocks() const {
+  std::vector<void*> blocks;
+  if (block_size_ == 0) return blocks;
+  for (const Region& region : regions_) {
+    for (size_t c = 0; c < region.chunks_used; ++c) {
+      const Chunk& chunk = region.chunks[c];
+      for (size_t slot = 0; slot < chunk.in_use.size() * 64; ++slot)
+        if (chunk.in_use[slot / 64] & (uint64_t{1} << (slot % 64)))
+          blocks.push_back(region.base + c * kChunkBytes + (slot << block_shift_));
+    }
+  }
+  return blocks;
+}
+
+}  // namespace standin
