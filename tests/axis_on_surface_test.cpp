@@ -104,6 +104,7 @@ TEST(AxisOnSurface, MissingArgumentsAndUnreadableGeometry) {
   EXPECT_EQ(AxisOnSurfaceTest(nullptr, &axis), PRO_TK_BAD_INPUTS);
   EXPECT_EQ(AxisOnSurfaceTest(surface, nullptr), PRO_TK_BAD_INPUTS);
   EXPECT_EQ(SurfaceAxisFind(nullptr, nullptr), PRO_TK_BAD_INPUTS);
+  EXPECT_EQ(SurfaceAxisFind(surface, nullptr), PRO_TK_BAD_INPUTS);
   EXPECT_TRUE(harness.host.log.records.empty());
   harness.host.faults.fail_every("ProSurfaceDataGet", PRO_TK_GENERAL_ERROR);
   StdoutCapture capture;
