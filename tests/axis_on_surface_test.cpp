@@ -16,11 +16,23 @@ struct Case {
   Vec3 p1;
   Vec3 p2;
   ProError expected;
+  Vec3 origin = {0, 0, 0};
 };
 
 // With the frame origin at 0 and e3 along z unless a case says otherwise.
 const double kSin099 = std::sin(0.99e-4), kCos099 = std::cos(0.99e-4);
 const double kSin101 = std::sin(1.01e-4), kCos101 = std::cos(1.01e-4);
+// An oblique frame: e3 along (2, 3, 6), of length 7, through O. Its
+// components all differ and are all non-zero, as are those of O and of
+// (6, 2, -3), which stands square to e3 and is as long; so a wrong sign or
+// index in any component of either cross product moves a match off zero.
+const Vec3 kObliqueE3 = {2.0 / 7, 3.0 / 7, 6.0 / 7};
+const Vec3 kObliqueE3Reversed = {-2.0 / 7, -3.0 / 7, -6.0 / 7};
+const Vec3 kObliqueO = {1, -2, 3};
+// The point O + t (2, 3, 6) + off (6, 2, -3).
+Vec3 Oblique(double t, double off = 0.0) { return {1 + 2 * t + 6 * off, -2 + 3 * t + 2 * off, 3 + 6 * t - 3 * off}; }
+// Two points on the line through O tilted from e3 by about `tilt` radian.
+Vec3 ObliqueTilted(double t, double tilt) { return Oblique(t, t * tilt); }
 const Case kCases[] = {
     {"on the axis line", {0, 0, 1}, {0, 0, 0}, {0, 0, 10}, PRO_TK_E_FOUND},
     {"end points swapped", {0, 0, 1}, {0, 0, 10}, {0, 0, 0}, PRO_TK_E_FOUND},
@@ -38,6 +50,20 @@ const Case kCases[] = {
     {"end points coincide", {0, 0, 1}, {0, 0, 5}, {0, 0, 5}, PRO_TK_E_NOT_FOUND},
     {"parallel, far off", {0, 0, 1}, {3, 4, 0}, {3, 4, 10}, PRO_TK_E_NOT_FOUND},
     {"along an unnormalised e3", {0, 0, 7}, {0, 0, 0}, {0, 0, 10}, PRO_TK_E_FOUND},
+    // Equality passes in each half: s and q come out at exactly 1e-8.
+    {"direction half at the tolerance", {1e-4, 0, 1}, {0, 0, 0}, {0, 0, 1}, PRO_TK_E_FOUND},
+    {"distance half at the tolerance", {0, 0, 1}, {1e-4, 0, 0}, {1e-4, 0, 1}, PRO_TK_E_FOUND},
+    {"oblique, through O", kObliqueE3, Oblique(1), Oblique(-2), PRO_TK_E_FOUND, kObliqueO},
+    {"oblique, e3 reversed, beyond O", kObliqueE3Reversed, Oblique(5), Oblique(8), PRO_TK_E_FOUND, kObliqueO},
+    {"oblique, 0.5e-4 radian off", kObliqueE3, ObliqueTilted(1, 0.5e-4), ObliqueTilted(-2, 0.5e-4), PRO_TK_E_FOUND,
+     kObliqueO},
+    {"oblique, 2e-4 radian off", kObliqueE3, ObliqueTilted(1, 2e-4), ObliqueTilted(-2, 2e-4), PRO_TK_E_NOT_FOUND,
+     kObliqueO},
+    // Through O along (2, 3, 7): the direction half alone fails.
+    {"oblique, at an angle", kObliqueE3, kObliqueO, {3, 1, 10}, PRO_TK_E_NOT_FOUND, kObliqueO},
+    // Length 21: 7e-7 off passes (1.5e-5), 7e-5 off does not (1.5e-3).
+    {"oblique, length 21 at 7e-7", kObliqueE3, Oblique(1, 1e-7), Oblique(-2, 1e-7), PRO_TK_E_FOUND, kObliqueO},
+    {"oblique, length 21 at 7e-5", kObliqueE3, Oblique(1, 1e-5), Oblique(-2, 1e-5), PRO_TK_E_NOT_FOUND, kObliqueO},
 };
 
 TEST(AxisOnSurface, DecidesByDirectionAndDistanceForEveryRevolvedKind) {
@@ -46,7 +72,7 @@ TEST(AxisOnSurface, DecidesByDirectionAndDistanceForEveryRevolvedKind) {
     Model* part = AddModel(harness.host, "part", PRO_MDL_PART);
     int id = 1;
     for (const Case& c : kCases) {
-      AddSurface(*part, id, type, {0, 0, 0}, c.e3);
+      AddSurface(*part, id, type, c.origin, c.e3);
       AxisEntry axis = {{c.p1[0], c.p1[1], c.p1[2]}, {c.p2[0], c.p2[1], c.p2[2]}};
       EXPECT_EQ(AxisOnSurfaceTest(&part->surface(id)->init_handle, &axis), c.expected)
           << c.what << ", surface type " << type;
@@ -78,6 +104,7 @@ TEST(AxisOnSurface, MissingArgumentsAndUnreadableGeometry) {
   EXPECT_EQ(AxisOnSurfaceTest(nullptr, &axis), PRO_TK_BAD_INPUTS);
   EXPECT_EQ(AxisOnSurfaceTest(surface, nullptr), PRO_TK_BAD_INPUTS);
   EXPECT_EQ(SurfaceAxisFind(nullptr, nullptr), PRO_TK_BAD_INPUTS);
+  EXPECT_EQ(SurfaceAxisFind(surface, nullptr), PRO_TK_BAD_INPUTS);
   EXPECT_TRUE(harness.host.log.records.empty());
   harness.host.faults.fail_every("ProSurfaceDataGet", PRO_TK_GENERAL_ERROR);
   StdoutCapture capture;

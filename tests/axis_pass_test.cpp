@@ -114,13 +114,18 @@ TEST(AxisPass, ComponentFailuresSkipTheComponentOnly) {
     std::string expected;
   };
   // Calls in the feature visit of "top": type of feature 1, its model, the
-  // model's type; then the action's own model query.
+  // model's type; then the action's own model query and the component's
+  // pass, whose first call is its own type check.
   const Case cases[] = {
       {"ProFeatureTypeGet", 1, Summary(2, 0, 0, 0) + Summary(3, 0, 0, 0)},
       {"ProAsmcompMdlGet", 1, Summary(2, 0, 0, 0) + Summary(3, 0, 0, 0)},
       {"ProMdlTypeGet", 2, Summary(2, 0, 0, 0) + Summary(3, 0, 0, 0)},
       // The action's own query fails: the visit takes that as its end.
       {"ProAsmcompMdlGet", 2, Summary(3, 0, 0, 0)},
+      // The filter let "first" through but its own pass cannot read its
+      // type: that refusal goes back to the visit and ends it as well, so
+      // "second" gets no pass either.
+      {"ProMdlTypeGet", 3, Summary(3, 0, 0, 0)},
   };
   for (const Case& c : cases) {
     Harness harness;

@@ -189,6 +189,13 @@ TEST_F(DatumAxisCreateTest, BuildsTheTreeTheHostAccepts) {
                 "ProSelectionFree", "ProElementFree"}));
 }
 
+TEST_F(DatumAxisCreateTest, CreatesWithoutAnIdToWriteThrough) {
+  EXPECT_EQ(DatumAxisCreate(&context, surface, nullptr), PRO_TK_NO_ERROR);
+  ASSERT_EQ(harness.host.added_features.size(), 1u);
+  EXPECT_EQ(part->feature(harness.host.added_features[0].feature)->surface, 1);
+  EXPECT_EQ(context.axes_created, 1);
+}
+
 ProError VisitFindingNothing(ProAppId, ProFeature*, int, ProGeomitemAction, ProGeomitemFilter, void*) {
   return PRO_TK_NO_ERROR;
 }
@@ -213,13 +220,27 @@ TEST_F(DatumAxisCreateTest, ValueElementAddReleasesWhatDidNotReachTheTree) {
   EXPECT_EQ(ValueElementAdd(387, &root, nullptr, &element), PRO_TK_BAD_INPUTS);
   EXPECT_EQ(ValueElementAdd(387, &root, &data, nullptr), PRO_TK_BAD_INPUTS);
   EXPECT_TRUE(harness.host.log.records.empty());
-  for (const char* operation : {"ProValueAlloc", "ProValueDataSet", "ProElementValueSet", "ProElemtreeElementAdd"}) {
+  struct Case {
+    const char* operation;
+    ProError status;
+  };
+  const Case cases[] = {
+      {"ProElementAlloc", PRO_TK_OUT_OF_MEMORY},       {"ProValueAlloc", PRO_TK_OUT_OF_MEMORY},
+      {"ProValueDataSet", PRO_TK_GENERAL_ERROR},       {"ProElementValueSet", PRO_TK_GENERAL_ERROR},
+      {"ProElemtreeElementAdd", PRO_TK_GENERAL_ERROR},
+  };
+  for (const Case& c : cases) {
     harness.host.faults.clear();
-    harness.host.faults.fail_every(operation, PRO_TK_GENERAL_ERROR);
-    EXPECT_EQ(ValueElementAdd(387, &root, &data, &element), PRO_TK_GENERAL_ERROR) << operation;
-    EXPECT_EQ(element, nullptr) << operation;
-    EXPECT_EQ(harness.host.resources.counts().elements, 1u) << operation;
-    EXPECT_EQ(harness.host.resources.counts().values, 0u) << operation;
+    harness.host.faults.fail_every(c.operation, c.status);
+    harness.trace();
+    EXPECT_EQ(ValueElementAdd(387, &root, &data, &element), c.status) << c.operation;
+    EXPECT_EQ(element, nullptr) << c.operation;
+    EXPECT_EQ(harness.host.resources.counts().elements, 1u) << c.operation;
+    EXPECT_EQ(harness.host.resources.counts().values, 0u) << c.operation;
+    // Without its own element there is nothing to give a value or add.
+    if (c.operation == std::string("ProElementAlloc")) {
+      EXPECT_EQ(harness.host.log.operations(), std::vector<std::string>{"ProElementAlloc"});
+    }
   }
   harness.host.faults.clear();
   ProElementFree(&root);

@@ -48,6 +48,27 @@ TEST(Examples, DemoAssemblyGetsItsAxesAndGroups) {
   EXPECT_EQ(harness.host.resources.counts().total(), 0u);
 }
 
+// Holes and shafts on directions with three non-zero components: the
+// bracket's existing axis runs along its bore, and each stepped bore or
+// shaft gets one axis that serves its coaxial pieces; the second pin finds
+// the axis the first pass gave it.
+TEST(Examples, ObliqueLinkageFindsAndSharesAxesOffTheCoordinateAxes) {
+  Harness harness;
+  Load(harness, ExamplePath("oblique_linkage.json"));
+  EXPECT_EQ(harness.pick(), Summary(22, 18, 1, 5) + Summary(5, 4, 0, 1) + Summary(5, 4, 1, 0) + Summary(0, 0, 0, 0));
+  const standin::ModelStore& store = harness.host.store;
+  EXPECT_EQ(GroupNames(*store.find("bracket")),
+            (std::vector<std::string>{"AXES_DIAM_16.0", "AXES_DIAM_12.0", "AXES_DIAM_10.0", "AXES_DIAM_4.0",
+                                      "AXES_NOT_CYLINDRICAL"}));
+  EXPECT_EQ(GroupNames(*store.find("pin")), std::vector<std::string>{"AXES_DIAM_6.0"});
+  std::vector<int> through;
+  for (const standin::AddedFeature& added : harness.host.added_features)
+    through.push_back(added.model->feature(added.feature)->surface);
+  // Each through the first piece, in list order, of a line no axis ran along.
+  EXPECT_EQ(through, (std::vector<int>{121, 131, 141, 161, 171, 201}));
+  EXPECT_EQ(harness.host.resources.counts().total(), 0u);
+}
+
 TEST(Examples, SecondPickOnTheSavedModelsAddsNothing) {
   std::vector<std::string> examples;
   for (const auto& entry : std::filesystem::directory_iterator(ExamplePath("")))

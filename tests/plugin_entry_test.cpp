@@ -13,6 +13,27 @@ using namespace testing_support;
 
 standin::ModuleEntries LinkedModule() { return {&user_initialize_plus, &user_terminate_plus}; }
 
+// Calls an operation with every argument empty (null pointers, zeros).
+template <class... A>
+ProError CalledEmpty(ProError (*operation)(A...)) {
+  return operation(A{}...);
+}
+
+// What every forwarded operation answers, by name.
+std::vector<std::pair<std::string, ProError>> EveryOperationCalled() {
+  std::vector<std::pair<std::string, ProError>> results;
+#define CALL_EMPTY(name, params, args) results.emplace_back(#name, CalledEmpty(&name));
+  PRO_OPERATION_LIST(CALL_EMPTY, CALL_EMPTY)
+#undef CALL_EMPTY
+  return results;
+}
+
+int InitializeWith(const ProHostTable& table, ProAppId app, const std::string& text_dir) {
+  static char program[] = "test";
+  static char* argv[] = {program, nullptr};
+  return user_initialize_plus(1, argv, &table, app, text_dir.c_str(), "en", "test 1.0", "test-build");
+}
+
 TEST(PluginStart, RegistersCommandAndButtonWithTextsFromMessageFile) {
   standin::Host host;
   host.log.enabled = true;
@@ -61,6 +82,67 @@ TEST(PluginStart, RuntimeFailureNeverCallsTheInitialiser) {
     EXPECT_TRUE(host.log.records.empty()) << c.what;
     EXPECT_TRUE(host.commands().empty()) << c.what;
     EXPECT_TRUE(host.buttons.empty()) << c.what;
+  }
+}
+
+// A start that fails after one that succeeded must leave nothing of the
+// first: the module is still loaded, and a stale binding would send the
+// plug-in's calls on to the host that started it before.
+TEST(RuntimeStart, FailedStartAfterAGoodOneForgetsTheEarlierHost) {
+  struct Case {
+    const char* what;
+    int version;
+    const char* removed;
+    int expected;
+  };
+  const Case cases[] = {
+      // Fails before the directories are derived...
+      {"wrong toolkit version", PRO_TOOLKIT_VERSION + 1, nullptr, PRO_TK_INVALID_TYPE},
+      // ...and after.
+      {"missing operation", PRO_TOOLKIT_VERSION, "ProSurfaceInit", PRO_TK_E_NOT_FOUND},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness harness;
+    ASSERT_EQ(harness.start_status, 0);
+    ASSERT_STRNE(toolkit_text_dir(), "");
+    if (c.removed != nullptr) harness.host.remove_operation(c.removed);
+    ProHostTable table = *harness.host.table();
+    table.toolkit_version = c.version;
+    EXPECT_EQ(InitializeWith(table, harness.host.app_id(), PluginTextDir()), c.expected);
+    EXPECT_STREQ(toolkit_text_dir(), "");
+    EXPECT_STREQ(toolkit_menus_dir(), "");
+    EXPECT_STREQ(toolkit_resource_dir(), "");
+
+    // The earlier host is still the active one and knows the same app id:
+    // a call that reached it would be logged, and would get the injected
+    // status instead of running on empty arguments.
+    harness.trace();
+    harness.host.faults.fail_call(1, true, PRO_TK_OUT_OF_MEMORY);
+    for (const auto& [name, result] : EveryOperationCalled()) EXPECT_EQ(result, PRO_TK_GENERAL_ERROR) << name;
+    harness.host.faults.clear();
+    EXPECT_EQ(harness.host.log.operations(), std::vector<std::string>{});
+  }
+}
+
+TEST(RuntimeStart, DerivesTheLanguageMenusAndResourceDirectories) {
+  struct Case {
+    std::string given;
+    std::string text, menus, resource;
+  };
+  // A separator already at the end, of either kind, is not doubled.
+  const Case cases[] = {
+      {"/opt/rotafind/text", "/opt/rotafind/text/en", "/opt/rotafind/text/en/menus", "/opt/rotafind/text/resource"},
+      {"/opt/rotafind/text/", "/opt/rotafind/text/en", "/opt/rotafind/text/en/menus", "/opt/rotafind/text/resource"},
+      {"C:\\rotafind\\text\\", "C:\\rotafind\\text\\en", "C:\\rotafind\\text\\en/menus",
+       "C:\\rotafind\\text\\resource"},
+  };
+  for (const Case& c : cases) {
+    standin::Host host;
+    EXPECT_EQ(host.start(LinkedModule(), c.given), 0) << c.given;
+    EXPECT_EQ(toolkit_text_dir(), c.text);
+    EXPECT_EQ(toolkit_menus_dir(), c.menus);
+    EXPECT_EQ(toolkit_resource_dir(), c.resource);
   }
 }
 

@@ -92,17 +92,36 @@ TEST_F(StandinCli, PickOnAPartPrintsThePluginSummaryAndReportsWhatItAdded) {
             "pick added 1 datum axis feature and 1 group\n");
 }
 
-// The shipped demo, as scripts/demo runs it: six passes, bottom-up, and the
-// report of every feature and group; in the sanitizer build the whole run is
-// checked for leaks too.
-TEST_F(StandinCli, DemoAssemblyEndToEnd) {
-  Ran ran = Run({ROTAFIND_SOURCE_DIR "/examples/demo_assembly.json"});
-  EXPECT_EQ(ran.status, 0) << ran.err;
-  EXPECT_EQ(ran.out, SummaryBlock(23, 16, 1, 7) + SummaryBlock(12, 10, 0, 2) + SummaryBlock(0, 0, 0, 0) +
-                         SummaryBlock(8, 6, 0, 1) + SummaryBlock(8, 6, 1, 0) + SummaryBlock(0, 0, 1, 0));
-  EXPECT_NE(ran.err.find("model \"housing\": group AXES_DIAM_8.0 holds features "), std::string::npos) << ran.err;
-  EXPECT_NE(ran.err.find("pick added 10 datum axis features and 6 groups"), std::string::npos) << ran.err;
-  EXPECT_EQ(ran.err.find("unreleased"), std::string::npos) << ran.err;
+// The shipped examples, as scripts/demo runs the first: every pass,
+// bottom-up, and the report of what was added; in the sanitizer build each
+// whole run is checked for leaks too.
+TEST_F(StandinCli, ShippedExamplesEndToEnd) {
+  struct Case {
+    const char* file;
+    std::string out;
+    std::vector<std::string> reported;
+  };
+  const std::vector<Case> cases = {
+      {"demo_assembly.json",
+       SummaryBlock(23, 16, 1, 7) + SummaryBlock(12, 10, 0, 2) + SummaryBlock(0, 0, 0, 0) + SummaryBlock(8, 6, 0, 1) +
+           SummaryBlock(8, 6, 1, 0) + SummaryBlock(0, 0, 1, 0),
+       {"model \"housing\": group AXES_DIAM_8.0 holds features ", "pick added 10 datum axis features and 6 groups"}},
+      // Off the coordinate axes, each new axis goes through the largest
+      // piece of its line, and the pin's second pass finds the first one's.
+      {"oblique_linkage.json",
+       SummaryBlock(22, 18, 1, 5) + SummaryBlock(5, 4, 0, 1) + SummaryBlock(5, 4, 1, 0) + SummaryBlock(0, 0, 0, 0),
+       {"model \"bracket\": datum axis feature 173 (axis 174) through surface 121\n",
+        "model \"bracket\": group AXES_NOT_CYLINDRICAL holds feature 181\n",
+        "model \"pin\": group AXES_DIAM_6.0 holds feature 206\n", "pick added 6 datum axis features and 6 groups"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Ran ran = Run({std::string(ROTAFIND_SOURCE_DIR "/examples/") + c.file});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(ran.out, c.out);
+    for (const std::string& line : c.reported) EXPECT_NE(ran.err.find(line), std::string::npos) << ran.err;
+    EXPECT_EQ(ran.err.find("unreleased"), std::string::npos) << ran.err;
+  }
 }
 
 TEST_F(StandinCli, SavedFileHoldsThePickAndRunsASecondPick) {

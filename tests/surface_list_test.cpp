@@ -50,6 +50,13 @@ class SurfaceListTest : public ::testing::Test {
 
   const RevSurfaceEntry& At(int i) const { return static_cast<const RevSurfaceEntry*>(context.surface_list)[i]; }
 
+  // The list's entry for a surface, wherever its diameter placed it.
+  const RevSurfaceEntry* EntryOf(int id) const {
+    for (int i = 0; i < context.surfaces_kept; ++i)
+      if (At(i).surface->surface->id == id) return &At(i);
+    return nullptr;
+  }
+
   Harness harness;
   Model* part = nullptr;
   AxisPassContext context{};
@@ -114,13 +121,18 @@ TEST_F(SurfaceListTest, ConesAndRevolutionsStandAtMinusOneWithoutADiameterQuery)
 }
 
 TEST_F(SurfaceListTest, UnreadableTypeOrDiameterStandsAtMinusOne) {
+  // The caller's entry comes with a diameter of 0.0, which would stand
+  // ahead of the earlier entries at -1.0 were it left as it came.
   for (const char* operation : {"ProSurfaceTypeGet", "ProSurfaceDiameterEval"}) {
     harness.host.faults.clear();
     harness.host.faults.fail_every(operation, PRO_TK_GENERAL_ERROR);
     int id = context.surfaces_kept + 1;
     Insert({id, PRO_SRF_CYLINDER, 10.0});
-    EXPECT_EQ(At(id - 1).diameter, -1.0) << operation;
+    const RevSurfaceEntry* entry = EntryOf(id);
+    ASSERT_NE(entry, nullptr) << operation;
+    EXPECT_EQ(entry->diameter, -1.0) << operation;
   }
+  EXPECT_EQ(Ids(), (std::vector<int>{1, 2}));
 }
 
 TEST_F(SurfaceListTest, RefusedInsertChangesNeitherListNorCount) {
