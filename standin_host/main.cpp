@@ -51,6 +51,13 @@ std::string ProgramPath(const char* argv0) {
 #endif
 }
 
+// A file beside the given one, named with the platform's one separator
+// throughout (a Windows program path comes with backslashes).
+std::string Beside(const std::string& file, const std::string& name) {
+  std::filesystem::path folder = std::filesystem::path(file).parent_path();
+  return (folder / name).make_preferred().string();
+}
+
 bool ButtonAdded(const standin::Host& host, const std::string& name) {
   for (const standin::PushButton& button : host.buttons)
     if (button.name == name) return true;
@@ -76,12 +83,12 @@ int Run(const Options& options, const char* argv0) {
   }
 
   std::string module_path = options.module;
-  if (module_path.empty()) module_path = standin::FolderOf(ProgramPath(argv0)) + "/" + standin::ModuleFileName();
+  if (module_path.empty()) module_path = Beside(ProgramPath(argv0), standin::ModuleFileName());
   if (!module.load(module_path)) {
     Complain(module.error());
     return kExitFailed;
   }
-  int started = host.start(module.entries(), standin::FolderOf(module_path) + "/text", options.language);
+  int started = host.start(module.entries(), Beside(module_path, "text"), options.language);
   if (started != 0) {
     Complain("start-up of " + module_path + " failed with status " + std::to_string(started));
     return kExitFailed;
@@ -115,6 +122,9 @@ int Run(const Options& options, const char* argv0) {
 int main(int argc, char** argv) {
   Options options;
   CLI::App app{"Runs the Rotafind command of a plug-in module on the models of a model file.", kProgram};
+  // On Windows too, an argument that starts with '/' is a path (a model file
+  // given as /work/model.json), never an option.
+  app.allow_windows_style_options(false);
   app.add_option("model-file", options.model_file, "The models, and which one is current")
       ->required()
       ->type_name("MODEL.json");

@@ -61,9 +61,4 @@ std::string ModuleFileName() {
 #endif
 }
 
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
 }  // namespace standin

@@ -27,9 +27,8 @@ class LoadedModule {
   std::string error_;
 };
 
-// The module's file name on this platform, and the folder of a path.
+// The module's file name on this platform.
 std::string ModuleFileName();
-std::string FolderOf(const std::string& path);
 
 }  // namespace standin
 
