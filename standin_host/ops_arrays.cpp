@@ -16,7 +16,7 @@ ProError ProArrayObjectAdd(Host& host, ProArray* array, int index, int count, vo
   if (array == nullptr || !ArrayLive(host, *array) || objects == nullptr || count <= 0) return PRO_TK_BAD_INPUTS;
   int size = host.resources.array_size(*array);
   if (index != -1 && (index < 0 || index > size)) {
-    host.misused("index " + std::to_string(index) + " past an array of size " + std::to_string(size));
+    host.misused("index " + std::to_string(index) + " outside an array of size " + std::to_string(size));
     return PRO_TK_BAD_INPUTS;
   }
   return host.resources.array_add(array, index, count, objects) ? PRO_TK_NO_ERROR : PRO_TK_OUT_OF_MEMORY;

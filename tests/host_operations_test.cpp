@@ -29,6 +29,12 @@ TEST(HostArrays, InsertAtIndexAppendAndRefusals) {
   ProArray foreign = not_an_array;
   EXPECT_EQ(ProArraySizeGet(foreign, &size), PRO_TK_BAD_INPUTS);
   EXPECT_EQ(ProArrayFree(&foreign), PRO_TK_BAD_INPUTS);
+  EXPECT_EQ(MisuseTake(harness.host), (std::vector<std::string>{
+                                          "ProArrayObjectAdd: index 5 outside an array of size 4",
+                                          "ProArrayObjectAdd: index -2 outside an array of size 4",
+                                          "ProArraySizeGet: array that the host never handed out",
+                                          "ProArrayFree: array that the host never handed out",
+                                      }));
   EXPECT_EQ(harness.host.resources.counts().arrays, 1u);
   ASSERT_EQ(ProArrayFree(&array), PRO_TK_NO_ERROR);
   EXPECT_EQ(array, nullptr);
@@ -57,6 +63,10 @@ TEST(HostGeometry, RecordsAreTakenBackOnceAndRecycledClean) {
   ProGeomitemdata* foreign_pointer = &foreign;
   EXPECT_EQ(ProGeomitemdataFree(&foreign_pointer), PRO_TK_BAD_INPUTS);
   EXPECT_EQ(ProGeomitemdataFree(nullptr), PRO_TK_BAD_INPUTS);
+  EXPECT_EQ(MisuseTake(harness.host), (std::vector<std::string>{
+                                          "ProGeomitemdataFree: geometry-data record released twice",
+                                          "ProGeomitemdataFree: geometry-data record that the host never handed out",
+                                      }));
 
   // A frameless plane in the recycled record carries nothing of the cylinder.
   ASSERT_EQ(ProSurfaceDataGet(&part->surface(2)->init_handle, &data), PRO_TK_NO_ERROR);
@@ -111,6 +121,7 @@ struct TreeShape {
   int constraint_type = PRO_AXIS_THROUGH;
   int reference = 1;  // the surface id, 0 for none
   bool extra_element = false;
+  const char* misuse = "";  // what the host's ledger says of it
 };
 
 TEST(HostFeatureCreate, RefusesTreesThatAreWrongOrLackTheirSurface) {
@@ -118,16 +129,22 @@ TEST(HostFeatureCreate, RefusesTreesThatAreWrongOrLackTheirSurface) {
   TreeShape cases[] = {good, good, good, good, good, good, good};
   cases[1].what = "wrong root";
   cases[1].root_id = 999;
+  cases[1].misuse = "element 999: the root is not a feature tree's root";
   cases[2].what = "not a datum axis";
   cases[2].feature_type = 917;
+  cases[2].misuse = "element 387: the value is 917";
   cases[3].what = "no constraints";
   cases[3].constraints = false;
+  cases[3].misuse = "element 2015: the element is missing";
   cases[4].what = "wrong constraint type";
   cases[4].constraint_type = 2;
+  cases[4].misuse = "element 2017: the value is 2";
   cases[5].what = "no reference";
   cases[5].reference = 0;
+  cases[5].misuse = "element 2018: the element is missing";
   cases[6].what = "an element too many";
   cases[6].extra_element = true;
+  cases[6].misuse = "element 4242: element 4242 does not belong under 2016";
   for (const TreeShape& shape : cases) {
     Harness harness;
     Model* part = AddModel(harness.host, "part", PRO_MDL_PART);
@@ -182,6 +199,9 @@ TEST(HostFeatureCreate, RefusesTreesThatAreWrongOrLackTheirSurface) {
       EXPECT_EQ(status, PRO_TK_GENERAL_ERROR) << shape.what;
       EXPECT_EQ(errors.count, 1) << shape.what;
       EXPECT_TRUE(harness.host.added_features.empty()) << shape.what;
+      EXPECT_EQ(MisuseTake(harness.host),
+                std::vector<std::string>{std::string("ProFeatureCreate: bad element tree: ") + shape.misuse})
+          << shape.what;
     }
     ProSelectionFree(&model);
     ProElementFree(&root);
@@ -214,6 +234,20 @@ TEST(HostLocalGroups, RefusesEmptyUnknownOrTakenAndNeverGroupsAFeatureTwice) {
   ProArrayAlloc(1, sizeof(int), 1, &array);
   static_cast<int*>(array)[0] = 3;
   EXPECT_EQ(ProLocalGroupCreate(part, static_cast<int*>(array), 2, other, &group), PRO_TK_BAD_INPUTS);
+  EXPECT_EQ(MisuseTake(harness.host),
+            (std::vector<std::string>{
+                "ProLocalGroupCreate: read past an array's size: 2 ids asked of an array of 1",
+            }));
+  // Each refusal that left a group unmade is on record, with its reason.
+  std::vector<std::string> refusals;
+  for (const auto& entry : harness.host.ledger.refusals) refusals.push_back(entry.reason);
+  EXPECT_EQ(refusals, (std::vector<std::string>{
+                          "model \"part\": group AXES_DIAM_10.0 not created: no feature 9",
+                          "model \"part\": group AXES_DIAM_10.0 not created: feature 3 is named twice",
+                          "model \"part\": group AXES_DIAM_10.0 not created: the name is taken in the model",
+                          "model \"part\": group OTHER not created: feature 2 is in group AXES_DIAM_10.0",
+                          "model \"part\": group OTHER not created: 2 ids asked of an array of 1",
+                      }));
   ProArrayFree(&array);
 }
 

@@ -14,6 +14,7 @@
 
 #include "host_toolkit/toolkit_module.h"
 #include "standin_host/host.h"
+#include "standin_host/host_report.h"
 
 namespace {
 
@@ -388,6 +389,7 @@ TEST(ModelFileRoundTrip, FileWrittenAfterPickHoldsWhatThePickAdded) {
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(picked, 0);
     ASSERT_EQ(host.added_features.size(), 1u);
+    EXPECT_FALSE(standin::PluginMisbehaved(host)) << standin::HostReport(host);
     standin::ModelFileWrite(host.store, &written);
   }
   ModelStore saved;

@@ -248,6 +248,23 @@ TEST(HostReport, OneLinePerAdditionThenTheCount) {
             "model \"pin \\\"a\\\"\": group GONE (no longer in the model)\n"
             "pick added 4 datum axis features and 2 groups\n");
 
+  // Then what the host refused, what the plug-in misused and what it left.
+  EXPECT_FALSE(standin::PluginMisbehaved(host));
+  host.ledger.refusals.push_back(
+      {"ProLocalGroupCreate", 80, "model \"plate\": group G not created: the name is taken"});
+  host.ledger.misuse.push_back({"ProSelectionFree", 57, "selection released twice"});
+  host.resources.selections.take();
+  EXPECT_TRUE(standin::PluginMisbehaved(host));
+  std::string report = standin::HostReport(host);
+  EXPECT_NE(
+      report.find("pick added 4 datum axis features and 2 groups\n"
+                  "refused: call 80, ProLocalGroupCreate: model \"plate\": group G not created: the name is taken\n"
+                  "misuse: call 57, ProSelectionFree: selection released twice\n"
+                  "the plug-in left 0 arrays, 1 selections, 0 elements, 0 values, 0 geometry-data records "
+                  "unreleased\n"),
+      std::string::npos)
+      << report;
+
   standin::Host empty;
   EXPECT_EQ(standin::HostReport(empty), "pick added 0 datum axis features and 0 groups\n");
 }

@@ -40,34 +40,41 @@ std::string StdoutCapture::text() {
 
 std::string PluginTextDir() { return std::string(ROTAFIND_SOURCE_DIR) + "/axis_plugin/text"; }
 
-Harness::Harness() {
+PluginHarness::PluginHarness() {
   standin::ModuleEntries linked{&user_initialize_plus, &user_terminate_plus};
   start_status = host.start(linked, PluginTextDir());
 }
 
-AxisPassContext Harness::context(Model* model) {
+AxisPassContext PluginHarness::context(Model* model) {
   AxisPassContext context = {0, 0, nullptr, 0, nullptr, 0, model};
   ProArrayAlloc(0, sizeof(AxisEntry), 1, &context.axis_list);
   ProArrayAlloc(0, sizeof(RevSurfaceEntry), 1, &context.surface_list);
   return context;
 }
 
-void Harness::release(AxisPassContext& context) {
+void PluginHarness::release(AxisPassContext& context) {
   if (context.axis_list != nullptr) ProArrayFree(&context.axis_list);
   if (context.surface_list != nullptr) ProArrayFree(&context.surface_list);
 }
 
-std::string Harness::pick() {
+std::string PluginHarness::pick() {
   StdoutCapture capture;
   host.pick("Rotafind");
   return capture.text();
 }
 
-std::string Harness::pass(Model* model, ProError* result) {
+std::string PluginHarness::pass(Model* model, ProError* result) {
   StdoutCapture capture;
   ProError status = AxisPassRun(model);
   if (result != nullptr) *result = status;
   return capture.text();
+}
+
+std::vector<std::string> MisuseTake(standin::Host& host) {
+  std::vector<std::string> lines;
+  for (const standin::LedgerEntry& entry : host.ledger.misuse) lines.push_back(entry.operation + ": " + entry.reason);
+  host.ledger.misuse.clear();
+  return lines;
 }
 
 std::string Summary(int seen, int kept, int found, int created) {

@@ -35,9 +35,9 @@ class StdoutCapture {
 };
 
 // A stand-in host with the linked-in plug-in started on it.
-class Harness {
+class PluginHarness {
  public:
-  Harness();
+  PluginHarness();
   standin::Host host;
   int start_status = 0;
 
@@ -54,6 +54,23 @@ class Harness {
     host.log.clear();
   }
 };
+
+// The same for a test: its end fails the test when the host's ledger holds
+// any misuse of the toolkit or when anything the host handed out is still
+// allocated. A test that misuses the toolkit on purpose checks the ledger
+// and clears it.
+class Harness : public PluginHarness {
+ public:
+  Harness() = default;
+  ~Harness();
+  Harness(const Harness&) = delete;
+  Harness& operator=(const Harness&) = delete;
+};
+
+// The misuse the host's ledger holds, as "Operation: reason" lines; the
+// ledger's misuse is emptied, so that a test that misuses the toolkit on purpose
+// checks what was caught and ends clean.
+std::vector<std::string> MisuseTake(standin::Host& host);
 
 // The text directory of the plug-in in the source tree.
 std::string PluginTextDir();

@@ -411,7 +411,7 @@ std::string FaultPlan::describe() const {
 
 Findings PickRun(const std::string& model_file, const FaultPlan& plan, bool exact) {
   Findings findings;
-  testing_support::Harness harness;
+  testing_support::PluginHarness harness;
   Host& host = harness.host;
   std::string error;
   if (harness.start_status != PRO_TK_NO_ERROR) {
