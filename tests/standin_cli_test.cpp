@@ -145,6 +145,29 @@ TEST_F(StandinCli, SavedFileHoldsThePickAndRunsASecondPick) {
   EXPECT_EQ(FileText(saved), after_first);
 }
 
+// A new hole of a diameter already grouped gets its axis, but its group's
+// name is taken: the report says so, and as no rule was broken the run
+// still exits 0.
+TEST_F(StandinCli, RefusedGroupIsReportedWithItsReason) {
+  const char kGrouped[] = R"({"current": "plate", "models": [{"name": "plate", "type": "part",
+    "features": [{"id": 20, "type": "datum_axis", "axes": [{"id": 21, "from": [0, 0, 0], "to": [0, 0, 20]}]}],
+    "groups": [{"name": "AXES_DIAM_10.0", "features": [20]}],
+    "surfaces": [
+    {"id": 11, "kind": "cylinder", "origin": [30, 0, 0], "x": [1, 0, 0], "y": [0, 1, 0], "z": [0, 0, 1],
+     "radius": 5, "range": [[0, 0], [3.14159265358979, 20]], "shared": "bore"},
+    {"id": 12, "kind": "cylinder", "origin": [30, 0, 0], "x": [1, 0, 0], "y": [0, 1, 0], "z": [0, 0, 1],
+     "radius": 5, "range": [[3.14159265358979, 0], [6.28318530717959, 20]], "shared": "bore"}]}]})";
+  Ran ran = Run({Write("grouped.json", kGrouped)});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(ran.out, SummaryBlock(2, 2, 1, 1));
+  EXPECT_NE(ran.err.find("pick added 1 datum axis feature and 0 groups\nrefused: call "), std::string::npos) << ran.err;
+  EXPECT_NE(ran.err.find(", ProLocalGroupCreate: model \"plate\": group AXES_DIAM_10.0 not created: the name is "
+                         "taken in the model\n"),
+            std::string::npos)
+      << ran.err;
+  EXPECT_EQ(ran.err.find("misuse"), std::string::npos) << ran.err;
+}
+
 TEST_F(StandinCli, BadModelFileExitsTwoWithOneMessageAndNoPick) {
   struct Case {
     const char* what;
