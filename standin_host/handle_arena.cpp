@@ -19,7 +19,7 @@ constexpr size_t kAlign = 16;
 // the sanitizer build sees nonsense rather than the old values: for a
 // geometry-data record, the references to its parts.
 constexpr unsigned char kReleasedFill = 0xDB;
-constexpr size_t kFixedFillBytes = 64;
+constexpr size_t kFixedFillBytes = 32;
 
 size_t RoundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
 
@@ -62,15 +62,16 @@ bool PagesMove(char* from, char* to, size_t bytes) {
 }  // namespace
 
 // Fixed sizes are rounded up to a power of two, so that finding a block's
-// slot costs a shift rather than a division.
+// slot costs a shift rather than a division, and to the size that a release
+// overwrites.
 AddressArena::AddressArena(size_t block_size) : block_size_(0) {
   if (block_size == 0) return;
-  block_size_ = kAlign;
+  block_size_ = kFixedFillBytes;
+  block_shift_ = 5;
   while (block_size_ < block_size) {
     block_size_ *= 2;
     ++block_shift_;
   }
-  block_shift_ += 4;  // kAlign is 16
   slots_per_chunk_ = kChunkBytes / block_size_;
 }
 
@@ -217,7 +218,7 @@ bool AddressArena::give_back(void* block, size_t bytes) {
 void AddressArena::give_back_live(const Place& place, void* block) {
   size_t slot = place.offset >> block_shift_;
   place.region->chunks[place.chunk].in_use[slot / 64] &= ~(uint64_t{1} << (slot % 64));
-  std::memset(block, kReleasedFill, std::min(block_size_, kFixedFillBytes));
+  std::memset(block, kReleasedFill, kFixedFillBytes);
   blocks_drop(place, block, block_size_);
 }
 
