@@ -167,6 +167,9 @@ void AddressArena::current_leave() {
 }
 
 void* AddressArena::take(size_t bytes) {
+  // Only the bytes asked for become readable: the round-up to the alignment
+  // stays poisoned, so that a read just past a block's end is reported.
+  size_t asked = bytes;
   bytes = RoundUp(std::max<size_t>(bytes, 1), kAlign);
   if (bytes > kChunkBytes) {
     // A large block has chunks of its own.
@@ -177,7 +180,7 @@ void* AddressArena::take(size_t bytes) {
     size_t first = region.chunks_used - count;
     for (size_t i = 0; i < count; ++i) region.chunks[first + i].live = 1;
     char* block = region.base + first * kChunkBytes;
-    MemoryUnpoison(block, bytes);
+    MemoryUnpoison(block, asked);
     ++live_;
     return block;
   }
@@ -197,7 +200,7 @@ void* AddressArena::take(size_t bytes) {
   offset_ += bytes;
   ++chunk.live;
   ++live_;
-  MemoryUnpoison(block, bytes);
+  MemoryUnpoison(block, asked);
   return block;
 }
 

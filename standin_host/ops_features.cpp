@@ -225,16 +225,22 @@ bool GroupNameRead(const wchar_t* name, std::string* text) {
 ProError GroupMake(Host& host, Model& model, const int* feature_ids, int count, const std::string& name,
                    ProGroup* group, std::string* why) {
   // Never read past an array the host handed out, nor through a stale one.
-  HandleState ids = host.resources.array_state(const_cast<int*>(feature_ids));
-  if (ids == HandleState::kReleased) {
+  // The ids may start anywhere among a live array's elements.
+  ProArray array = nullptr;
+  size_t offset = 0;
+  if (host.resources.array_holding(feature_ids, &array, &offset)) {
+    size_t bytes = static_cast<size_t>(host.resources.array_size(array)) * host.resources.array_element_size(array);
+    size_t held = offset < bytes ? (bytes - offset) / sizeof(int) : 0;
+    if (static_cast<size_t>(count) > held) {
+      *why = std::to_string(count) + " ids asked " +
+             (offset != 0 ? "from index " + std::to_string(offset / sizeof(int)) + " " : std::string()) +
+             "of an array of " + std::to_string(host.resources.array_size(array));
+      host.misused("read past an array's size: " + *why);
+      return PRO_TK_BAD_INPUTS;
+    }
+  } else if (host.resources.array_state(const_cast<int*>(feature_ids)) == HandleState::kReleased) {
     *why = "the id array was released";
     host.misused("id array used after its release");
-    return PRO_TK_BAD_INPUTS;
-  }
-  if (ids == HandleState::kLive && count > host.resources.array_size(const_cast<int*>(feature_ids))) {
-    *why = std::to_string(count) + " ids asked of an array of " +
-           std::to_string(host.resources.array_size(const_cast<int*>(feature_ids)));
-    host.misused("read past an array's size: " + *why);
     return PRO_TK_BAD_INPUTS;
   }
   if (model.group(name) != nullptr) {

@@ -108,6 +108,27 @@ bool Resources::array_add(ProArray* array, int index, int count, const void* obj
 int Resources::array_size(ProArray array) const { return HeaderOf(array)->size; }
 int Resources::array_element_size(ProArray array) const { return HeaderOf(array)->element_size; }
 
+bool Resources::array_holding(const void* address, ProArray* array, size_t* offset) const {
+  if (array_holds(const_cast<void*>(address))) {
+    *array = const_cast<void*>(address);
+    *offset = 0;
+    return true;
+  }
+  // An address inside an array: only ever a handful live at a time.
+  if (!array_blocks_.ever_held(address)) return false;
+  auto at = reinterpret_cast<uintptr_t>(address);
+  for (ProArray candidate : arrays_) {
+    ArrayHeader* header = HeaderOf(candidate);
+    auto start = reinterpret_cast<uintptr_t>(candidate);
+    if (at >= start && at - start < static_cast<size_t>(header->capacity) * header->element_size) {
+      *array = candidate;
+      *offset = at - start;
+      return true;
+    }
+  }
+  return false;
+}
+
 void Resources::array_free(ProArray array) {
   if (arrays_.erase(array) == 0) return;
   ArrayHeader* header = HeaderOf(array);

@@ -68,6 +68,9 @@ class Resources {
   // Inserts count objects at index (-1 appends); may move the array.
   bool array_add(ProArray* array, int index, int count, const void* objects);
   int array_size(ProArray array) const;
+  // The live array whose room holds the address, and the address's offset
+  // in bytes from its first element; false when no live array holds it.
+  bool array_holding(const void* address, ProArray* array, size_t* offset) const;
   int array_element_size(ProArray array) const;
   void array_free(ProArray array);
 

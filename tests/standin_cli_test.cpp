@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "standin_host/host_report.h"
@@ -92,8 +93,9 @@ TEST_F(StandinCli, PickOnAPartPrintsThePluginSummaryAndReportsWhatItAdded) {
             "pick added 1 datum axis feature and 1 group\n");
 }
 
-// The shipped examples, as scripts/demo runs the first: every pass,
-// bottom-up, and the report of what was added; in the sanitizer build each
+// The shipped examples, every file of examples/, as scripts/demo runs the
+// first: every pass, bottom-up, and the report of what was added, with
+// nothing refused, misused or left unreleased; in the sanitizer build each
 // whole run is checked for leaks too.
 TEST_F(StandinCli, ShippedExamplesEndToEnd) {
   struct Case {
@@ -113,14 +115,26 @@ TEST_F(StandinCli, ShippedExamplesEndToEnd) {
        {"model \"bracket\": datum axis feature 173 (axis 174) through surface 121\n",
         "model \"bracket\": group AXES_NOT_CYLINDRICAL holds feature 181\n",
         "model \"pin\": group AXES_DIAM_6.0 holds feature 206\n", "pick added 6 datum axis features and 6 groups"}},
+      {"nested_assembly.json",
+       SummaryBlock(2, 2, 0, 1) + SummaryBlock(4, 4, 0, 2) + SummaryBlock(0, 0, 0, 0) + SummaryBlock(6, 6, 0, 3) +
+           SummaryBlock(0, 0, 0, 0),
+       {"model \"C\": group AXES_DIAM_8.0 holds feature 16\n", "pick added 6 datum axis features and 6 groups"}},
   };
+  // A model file added to examples/ gets a case here too.
+  for (const auto& entry : std::filesystem::directory_iterator(ROTAFIND_SOURCE_DIR "/examples")) {
+    if (entry.path().extension() != ".json") continue;
+    std::string file = entry.path().filename().string();
+    EXPECT_TRUE(std::any_of(cases.begin(), cases.end(), [&](const Case& c) { return file == c.file; }))
+        << "no case for examples/" << file;
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     Ran ran = Run({std::string(ROTAFIND_SOURCE_DIR "/examples/") + c.file});
     EXPECT_EQ(ran.status, 0) << ran.err;
     EXPECT_EQ(ran.out, c.out);
     for (const std::string& line : c.reported) EXPECT_NE(ran.err.find(line), std::string::npos) << ran.err;
-    EXPECT_EQ(ran.err.find("unreleased"), std::string::npos) << ran.err;
+    for (const char* never : {"refused:", "misuse:", "unreleased"})
+      EXPECT_EQ(ran.err.find(never), std::string::npos) << never << " in\n" << ran.err;
   }
 }
 
@@ -246,6 +260,70 @@ TEST_F(StandinCli, SaveThatFailsExitsOneAfterThePick) {
   EXPECT_EQ(ran.status, 1);
   EXPECT_EQ(ran.out, SummaryBlock(3, 2, 0, 1));
   EXPECT_NE(ran.err.find(unwritable + ": cannot be written"), std::string::npos) << ran.err;
+}
+
+// The report's lines that begin with prefix ("misuse: call " or
+// "refused: call "): each line's call number and the rest after ", ".
+std::vector<std::pair<unsigned long, std::string>> CallLines(const std::string& report, const std::string& prefix) {
+  std::vector<std::pair<unsigned long, std::string>> lines;
+  std::istringstream in(report);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(prefix, 0) != 0) continue;
+    size_t comma = line.find(", ", prefix.size());
+    if (comma == std::string::npos) continue;
+    lines.emplace_back(std::stoul(line.substr(prefix.size(), comma - prefix.size())), line.substr(comma + 2));
+  }
+  return lines;
+}
+
+// A module that breaks each rule of the toolkit once: the report names every
+// misuse in the call that made it, in the order they were made, and nothing
+// else as misuse; the refused creations are those misuses; the selection the
+// module kept is reported; the exit status says the plug-in misbehaved.
+TEST_F(StandinCli, MisuseModuleHasEachMisuseReportedAndExitsThree) {
+  Ran ran = Run({ROTAFIND_SOURCE_DIR "/tests/misuse_module/misuse_model.json", "--module", ROTAFIND_MISUSE_MODULE});
+  EXPECT_EQ(ran.status, 3) << ran.err;
+  EXPECT_EQ(ran.out, "");
+
+  const std::vector<std::string> expected = {
+      "ProGeomitemdataFree: geometry-data record released twice",
+      "ProSelectionFree: selection released twice",
+      "ProValueDataSet: selection used after its release",
+      "ProElemtreeElementAdd: element that the host never handed out",
+      "ProArraySizeGet: array used after its release",
+      "ProArrayFree: array released twice",
+      "ProFeatureCreate: bad element tree: element 387: the element stands out of the tree's order",
+      "ProFeatureCreate: bad element tree: element 2015: a compound element holds a value",
+      "ProFeatureCreate: bad element tree: element 2017: a value element has children",
+      "ProFeatureCreate: no options array",
+      "ProFeatureCreate: bad element tree: element 2018: surface 1 has no axis of revolution",
+      "ProSolidAxisVisit: filter answered 1",
+      "ProFeatureGeomitemVisit: item type 77 is no geometry item type",
+      "ProLocalGroupCreate: read past an array's size: 2 ids asked of an array of 1",
+      "ProArrayObjectAdd: index 5 past an array of size 1",
+      "ProValueFree: value released while an element holds it",
+  };
+  auto misuse = CallLines(ran.err, "misuse: call ");
+  unsigned long previous = 0;
+  for (const std::string& row : expected) {
+    auto found = std::find_if(misuse.begin(), misuse.end(), [&](const auto& line) { return line.second == row; });
+    EXPECT_TRUE(found != misuse.end() && found->first > previous) << "misuse: call N, " << row << "\n" << ran.err;
+    if (found != misuse.end()) previous = found->first;
+  }
+  EXPECT_EQ(misuse.size(), expected.size()) << ran.err;
+
+  // Every refusal came from one of the misuses, in the same call.
+  auto refused = CallLines(ran.err, "refused: call ");
+  EXPECT_EQ(refused.size(), 6u) << ran.err;
+  for (const auto& line : refused) {
+    EXPECT_TRUE(std::any_of(misuse.begin(), misuse.end(), [&](const auto& m) { return m.first == line.first; }))
+        << "refused: call " << line.first << ", " << line.second;
+  }
+  EXPECT_NE(ran.err.find("pick added 0 datum axis features and 0 groups\n"), std::string::npos) << ran.err;
+  EXPECT_NE(ran.err.find("the plug-in left 0 arrays, 1 selections, 0 elements, 0 values, 0 geometry-data records "
+                         "unreleased\n"),
+            std::string::npos)
+      << ran.err;
 }
 
 TEST(HostReport, OneLinePerAdditionThenTheCount) {

@@ -1,0 +1,552 @@
+// The stand-in host's strictness, in process: what it refuses when a plug-in
+// breaks a rule of the toolkit, what goes in its ledger, and how a stale
+// handle is kept from passing for a live one. Each test that breaks a rule
+// on purpose checks the ledger and then clears it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "standin_host/handle_arena.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace testing_support;
+
+std::string Reasons(const std::vector<standin::LedgerEntry>& entries) {
+  std::string text;
+  for (const standin::LedgerEntry& entry : entries) text += standin::LedgerLine(entry) + "\n";
+  return text;
+}
+
+// --- Feature creation from a datum axis tree --------------------------------
+
+// What is wrong with a tree; the defaults make the tree the host wants.
+struct TreeShape {
+  bool out_of_order = false;  // the constraints before the feature type
+  bool feature_type_twice = false;
+  bool value_on_compound = false;  // the constraints element holds a value
+  bool child_under_value = false;  // an element under the constraint type
+  bool reference = true;           // the reference element is there
+  int reference_surface = 11;
+  bool options = true;
+};
+
+// Builds trees as a plug-in does, and keeps what it must release.
+class TreeBuilder {
+ public:
+  explicit TreeBuilder(Model* part) : part_(part) {}
+  ~TreeBuilder() {
+    for (ProElement& element : loose_) ProElementFree(&element);
+    for (ProSelection& selection : selections_) ProSelectionFree(&selection);
+  }
+
+  ProElement Build(const TreeShape& shape) {
+    ProElement root = Element(PRO_ELEM_TREE_ROOT);
+    ProElement feature_type = Element(PRO_ELEM_FEATURE_TYPE, Int(PRO_FEAT_DATUM_AXIS));
+    ProElement constraints = Element(PRO_ELEM_AXIS_CONSTRAINTS);
+    if (shape.out_of_order) {
+      Add(root, constraints);
+      Add(root, feature_type);
+    } else {
+      Add(root, feature_type);
+      if (shape.feature_type_twice) Add(root, Element(PRO_ELEM_FEATURE_TYPE, Int(PRO_FEAT_DATUM_AXIS)));
+      Add(root, constraints);
+    }
+    if (shape.value_on_compound) ProElementValueSet(constraints, Int(1));
+    ProElement constraint = Element(PRO_ELEM_AXIS_CONSTRAINT);
+    Add(constraints, constraint);
+    ProElement type = Element(PRO_ELEM_CONSTRAINT_TYPE, Int(PRO_AXIS_THROUGH));
+    Add(constraint, type);
+    if (shape.child_under_value) Add(type, Element(PRO_ELEM_FEATURE_TYPE));
+    if (shape.reference) {
+      ProModelitem item{PRO_ITEM_SURFACE, shape.reference_surface, part_};
+      ProSelection surface = nullptr;
+      ProSelectionAlloc(nullptr, &item, &surface);
+      selections_.push_back(surface);
+      ProValue value = nullptr;
+      ProValueAlloc(&value);
+      ProValueData data{};
+      data.type = PRO_VALUE_SELECTION;
+      data.v.r = surface;
+      ProValueDataSet(value, &data);
+      Add(constraint, Element(PRO_ELEM_CONSTRAINT_REFERENCE, value));
+    }
+    return root;
+  }
+
+  ProSelection ModelSelection() {
+    ProModelitem item{};
+    ProMdlToModelitem(part_, &item);
+    ProSelection selection = nullptr;
+    ProSelectionAlloc(nullptr, &item, &selection);
+    selections_.push_back(selection);
+    return selection;
+  }
+
+ private:
+  ProValue Int(int number) {
+    ProValue value = nullptr;
+    ProValueAlloc(&value);
+    ProValueData data{};
+    data.type = PRO_VALUE_INT;
+    data.v.i = number;
+    ProValueDataSet(value, &data);
+    return value;
+  }
+  ProElement Element(int id, ProValue value = nullptr) {
+    ProElement element = nullptr;
+    ProElementAlloc(id, &element);
+    if (value != nullptr) ProElementValueSet(element, value);
+    return element;
+  }
+  // An element the host would not add stays the builder's to release.
+  void Add(ProElement parent, ProElement element) {
+    if (ProElemtreeElementAdd(parent, nullptr, element) != PRO_TK_NO_ERROR) loose_.push_back(element);
+  }
+
+  Model* part_;
+  std::vector<ProElement> loose_;
+  std::vector<ProSelection> selections_;
+};
+
+TEST(HostStrictFeatureCreate, EachTreeFaultIsRefusedAndNamesItsElement) {
+  struct Case {
+    const char* what;
+    TreeShape shape;
+    ProError status;
+    int element;         // the element the errors list names, 0 for none
+    std::string reason;  // the ledger's reason
+  };
+  auto shape = [](auto change) {
+    TreeShape made;
+    change(made);
+    return made;
+  };
+  const Case cases[] = {
+      {"children out of order", shape([](TreeShape& s) { s.out_of_order = true; }), PRO_TK_GENERAL_ERROR,
+       PRO_ELEM_FEATURE_TYPE, "bad element tree: element 387: the element stands out of the tree's order"},
+      {"a child twice", shape([](TreeShape& s) { s.feature_type_twice = true; }), PRO_TK_GENERAL_ERROR,
+       PRO_ELEM_FEATURE_TYPE, "bad element tree: element 387: the element stands twice under its parent"},
+      {"value on a compound element", shape([](TreeShape& s) { s.value_on_compound = true; }), PRO_TK_GENERAL_ERROR,
+       PRO_ELEM_AXIS_CONSTRAINTS, "bad element tree: element 2015: a compound element holds a value"},
+      {"child under a value element", shape([](TreeShape& s) { s.child_under_value = true; }), PRO_TK_GENERAL_ERROR,
+       PRO_ELEM_CONSTRAINT_TYPE, "bad element tree: element 2017: a value element has children"},
+      {"a plane as reference", shape([](TreeShape& s) { s.reference_surface = 1; }), PRO_TK_GENERAL_ERROR,
+       PRO_ELEM_CONSTRAINT_REFERENCE, "bad element tree: element 2018: surface 1 has no axis of revolution"},
+      {"reference missing", shape([](TreeShape& s) { s.reference = false; }), PRO_TK_GENERAL_ERROR,
+       PRO_ELEM_CONSTRAINT_REFERENCE, "bad element tree: element 2018: the element is missing"},
+      {"no options array", shape([](TreeShape& s) { s.options = false; }), PRO_TK_BAD_INPUTS, 0, "no options array"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness harness;
+    Model* part = AddModel(harness.host, "part", PRO_MDL_PART);
+    AddSurface(*part, 1, PRO_SRF_PLANE, {0, 0, 0}, {0, 0, 1});
+    AddSplitCylinder(*part, 11, {0, 0, 0}, {0, 0, 1}, 5.0);
+    {
+      TreeBuilder builder(part);
+      ProSelection model = builder.ModelSelection();
+      ProElement tree = builder.Build(c.shape);
+      int options[1] = {0};
+      ProFeature feature{};
+      ProErrorlist errors{};
+      EXPECT_EQ(ProFeatureCreate(model, tree, c.shape.options ? options : nullptr, c.shape.options ? 1 : 0, &feature,
+                                 &errors),
+                c.status);
+      EXPECT_EQ(errors.count, c.element != 0 ? 1 : 0);
+      EXPECT_EQ(errors.first_element, c.element);
+      EXPECT_TRUE(harness.host.added_features.empty());
+      uint64_t call = harness.host.calls;
+      ASSERT_EQ(harness.host.ledger.misuse.size(), 1u) << Reasons(harness.host.ledger.misuse);
+      EXPECT_EQ(harness.host.ledger.misuse[0].operation, "ProFeatureCreate");
+      EXPECT_EQ(harness.host.ledger.misuse[0].call, call);
+      EXPECT_EQ(harness.host.ledger.misuse[0].reason, c.reason);
+      ASSERT_EQ(harness.host.ledger.refusals.size(), 1u) << Reasons(harness.host.ledger.refusals);
+      EXPECT_EQ(harness.host.ledger.refusals[0].call, call);
+      EXPECT_NE(harness.host.ledger.refusals[0].reason.find("datum axis feature not created"), std::string::npos);
+      harness.host.ledger.clear();
+      ProElementFree(&tree);
+    }
+    EXPECT_EQ(harness.host.resources.counts().total(), 0u) << Describe(harness.host.resources.counts());
+  }
+}
+
+// A part of the tree an injected fault kept out is refused all the same, but
+// the plug-in broke no rule: a refusal, no misuse.
+TEST(HostStrictFeatureCreate, PartMissingAfterAnInjectedFaultIsARefusalOnly) {
+  Harness harness;
+  Model* part = AddModel(harness.host, "part", PRO_MDL_PART);
+  AddSplitCylinder(*part, 11, {0, 0, 0}, {0, 0, 1}, 5.0);
+  {
+    TreeBuilder builder(part);
+    ProSelection model = builder.ModelSelection();
+    // The fifth addition puts the reference under the constraint.
+    harness.host.faults.fail_nth("ProElemtreeElementAdd", 5, PRO_TK_GENERAL_ERROR);
+    ProElement tree = builder.Build(TreeShape{});
+    int options[1] = {0};
+    ProFeature feature{};
+    ProErrorlist errors{};
+    EXPECT_EQ(ProFeatureCreate(model, tree, options, 1, &feature, &errors), PRO_TK_GENERAL_ERROR);
+    harness.host.faults.clear();
+    EXPECT_EQ(errors.first_element, PRO_ELEM_CONSTRAINT_REFERENCE);
+    EXPECT_TRUE(harness.host.ledger.misuse.empty()) << Reasons(harness.host.ledger.misuse);
+    ASSERT_EQ(harness.host.ledger.refusals.size(), 1u);
+    EXPECT_EQ(harness.host.ledger.refusals[0].reason,
+              "model \"part\": datum axis feature not created: element 2018: the element is missing");
+    harness.host.ledger.clear();
+    ProElementFree(&tree);
+  }
+  EXPECT_EQ(harness.host.resources.counts().total(), 0u);
+}
+
+// --- Handles ----------------------------------------------------------------
+
+// One kind of handle the plug-in must give back: how it gets one and how it
+// releases one, with the operation and the name the ledger uses.
+struct HandleKind {
+  const char* release;
+  const char* kind;
+  std::function<void*()> take;
+  std::function<ProError(void*)> give_back;
+};
+
+std::vector<HandleKind> HandleKinds(Model* part) {
+  return {
+      {"ProSelectionFree", "selection",
+       [part] {
+         ProModelitem item{PRO_ITEM_SURFACE, 11, part};
+         ProSelection selection = nullptr;
+         ProSelectionAlloc(nullptr, &item, &selection);
+         return static_cast<void*>(selection);
+       },
+       [](void* handle) {
+         auto selection = static_cast<ProSelection>(handle);
+         return ProSelectionFree(&selection);
+       }},
+      {"ProElementFree", "element",
+       [] {
+         ProElement element = nullptr;
+         ProElementAlloc(PRO_ELEM_TREE_ROOT, &element);
+         return static_cast<void*>(element);
+       },
+       [](void* handle) {
+         auto element = static_cast<ProElement>(handle);
+         return ProElementFree(&element);
+       }},
+      {"ProValueFree", "value",
+       [] {
+         ProValue value = nullptr;
+         ProValueAlloc(&value);
+         return static_cast<void*>(value);
+       },
+       [](void* handle) {
+         auto value = static_cast<ProValue>(handle);
+         return ProValueFree(&value);
+       }},
+      {"ProGeomitemdataFree", "geometry-data record",
+       [part] {
+         ProGeomitemdata* data = nullptr;
+         ProSurfaceDataGet(&part->surface(11)->init_handle, &data);
+         return static_cast<void*>(data);
+       },
+       [](void* handle) {
+         auto data = static_cast<ProGeomitemdata*>(handle);
+         return ProGeomitemdataFree(&data);
+       }},
+      {"ProArrayFree", "array",
+       [] {
+         ProArray array = nullptr;
+         ProArrayAlloc(2, sizeof(int), 1, &array);
+         return array;
+       },
+       [](void* handle) {
+         ProArray array = handle;
+         return ProArrayFree(&array);
+       }},
+  };
+}
+
+// A released handle never comes back as a new one, so its second release is
+// told from a release of the new one; an address the host never handed out
+// is refused too. Each refusal is one misuse, in the call that made it.
+TEST(HostStrictHandles, StaleAndForeignHandlesAreRefusedAndRecorded) {
+  Harness harness;
+  Model* part = AddModel(harness.host, "part", PRO_MDL_PART);
+  AddSplitCylinder(*part, 11, {0, 0, 0}, {0, 0, 1}, 5.0);
+  for (const HandleKind& kind : HandleKinds(part)) {
+    SCOPED_TRACE(kind.kind);
+    void* stale = kind.take();
+    ASSERT_NE(stale, nullptr);
+    ASSERT_EQ(kind.give_back(stale), PRO_TK_NO_ERROR);
+    void* fresh = kind.take();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, stale);
+
+    struct Refused {
+      void* handle;
+      std::string reason;
+    };
+    alignas(64) unsigned char local[256] = {};
+    const Refused refusals[] = {{stale, std::string(kind.kind) + " released twice"},
+                                {local, std::string(kind.kind) + " that the host never handed out"}};
+    for (const Refused& refused : refusals) {
+      EXPECT_EQ(kind.give_back(refused.handle), PRO_TK_BAD_INPUTS) << refused.reason;
+      ASSERT_EQ(harness.host.ledger.misuse.size(), 1u) << Reasons(harness.host.ledger.misuse);
+      EXPECT_EQ(harness.host.ledger.misuse[0].operation, kind.release);
+      EXPECT_EQ(harness.host.ledger.misuse[0].call, harness.host.calls);
+      EXPECT_EQ(harness.host.ledger.misuse[0].reason, refused.reason);
+      harness.host.ledger.clear();
+    }
+    // The stale handle's refusal left the live one alone.
+    EXPECT_EQ(kind.give_back(fresh), PRO_TK_NO_ERROR);
+    EXPECT_TRUE(harness.host.ledger.misuse.empty()) << Reasons(harness.host.ledger.misuse);
+  }
+  EXPECT_EQ(harness.host.resources.counts().total(), 0u) << Describe(harness.host.resources.counts());
+}
+
+// Uses other than a release: a stale or foreign handle is refused before the
+// host reads through it.
+TEST(HostStrictHandles, StaleOrForeignHandleInUseIsRefused) {
+  Harness harness;
+  Model* part = AddModel(harness.host, "part", PRO_MDL_PART);
+  AddSplitCylinder(*part, 11, {0, 0, 0}, {0, 0, 1}, 5.0);
+  ProArray array = nullptr;
+  ASSERT_EQ(ProArrayAlloc(0, sizeof(int), 1, &array), PRO_TK_NO_ERROR);
+  ProArray moved = array;
+  for (int i = 0; i < 8; ++i) ProArrayObjectAdd(&array, -1, 1, &i);
+  ASSERT_NE(array, moved);
+  ProModelitem item{PRO_ITEM_SURFACE, 11, part};
+  ProSelection released = nullptr;
+  ProSelectionAlloc(nullptr, &item, &released);
+  ProSelection kept = released;
+  ProSelectionFree(&released);
+  ProElement root = nullptr;
+  ProElementAlloc(PRO_ELEM_TREE_ROOT, &root);
+  alignas(64) unsigned char local[256] = {};
+
+  struct Case {
+    const char* what;
+    std::function<ProError()> call;
+    std::string reason;
+  };
+  int size = 0;
+  const Case cases[] = {
+      {"array after it moved", [&] { return ProArraySizeGet(moved, &size); }, "array used after its release"},
+      {"foreign array", [&] { return ProArraySizeGet(local, &size); }, "array that the host never handed out"},
+      {"foreign element in a tree",
+       [&] { return ProElemtreeElementAdd(root, nullptr, reinterpret_cast<ProElement>(local)); },
+       "element that the host never handed out"},
+      {"released selection in a value",
+       [&] {
+         ProValue value = nullptr;
+         ProValueAlloc(&value);
+         ProValueData data{};
+         data.type = PRO_VALUE_SELECTION;
+         data.v.r = kept;
+         ProError status = ProValueDataSet(value, &data);
+         ProValueFree(&value);
+         return status;
+       },
+       "selection used after its release"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.call(), PRO_TK_BAD_INPUTS);
+    ASSERT_EQ(harness.host.ledger.misuse.size(), 1u) << Reasons(harness.host.ledger.misuse);
+    EXPECT_EQ(harness.host.ledger.misuse[0].reason, c.reason);
+    harness.host.ledger.clear();
+  }
+  EXPECT_TRUE(root != nullptr && ProElementFree(&root) == PRO_TK_NO_ERROR);
+  ProArrayFree(&array);
+  EXPECT_EQ(harness.host.resources.counts().total(), 0u) << Describe(harness.host.resources.counts());
+}
+
+// New elements are not zero, so that a plug-in that reads them before it
+// sets them does not pass by luck.
+TEST(HostStrictHandles, NewArrayElementsHoldTheFillByte) {
+  Harness harness;
+  ProArray array = nullptr;
+  ASSERT_EQ(ProArrayAlloc(3, sizeof(double), 1, &array), PRO_TK_NO_ERROR);
+  const auto* bytes = static_cast<const unsigned char*>(array);
+  std::vector<unsigned char> held(bytes, bytes + 3 * sizeof(double));
+  EXPECT_EQ(held, std::vector<unsigned char>(3 * sizeof(double), standin::Resources::kArrayFill));
+  ProArrayFree(&array);
+}
+
+// --- Reads the sanitizer catches ---------------------------------------------
+
+// Under the address sanitizer a direct read through a released record, or
+// past an array's size, is reported where it happens.
+TEST(HostStrictPoisonDeathTest, ReadThroughAReleasedRecordIsReported) {
+#if !defined(STANDIN_ASAN)
+  GTEST_SKIP() << "needs the address sanitizer build";
+#else
+  Harness harness;
+  Model* part = AddModel(harness.host, "part", PRO_MDL_PART);
+  AddSplitCylinder(*part, 11, {0, 0, 0}, {0, 0, 1}, 5.0);
+  ProGeomitemdata* data = nullptr;
+  ASSERT_EQ(ProSurfaceDataGet(&part->surface(11)->init_handle, &data), PRO_TK_NO_ERROR);
+  ProGeomitemdata* stale = data;
+  ASSERT_EQ(ProGeomitemdataFree(&data), PRO_TK_NO_ERROR);
+  EXPECT_DEATH({ std::printf("%d\n", *static_cast<volatile int*>(&stale->item_type)); }, "use-after-poison");
+#endif
+}
+
+TEST(HostStrictPoisonDeathTest, ReadOnePastAnArraysSizeIsReported) {
+#if !defined(STANDIN_ASAN)
+  GTEST_SKIP() << "needs the address sanitizer build";
+#else
+  struct Case {
+    const char* what;
+    int allocated;  // elements ProArrayAlloc is asked for
+    int added;      // then appended one by one
+  };
+  const Case cases[] = {
+      {"allocated with 3", 3, 0},
+      {"grown to 3", 0, 3},
+      {"allocated with 5", 5, 0},
+      {"grown to 5", 1, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness harness;
+    ProArray array = nullptr;
+    ASSERT_EQ(ProArrayAlloc(c.allocated, sizeof(int), 1, &array), PRO_TK_NO_ERROR);
+    for (int i = 0; i < c.added; ++i) ASSERT_EQ(ProArrayObjectAdd(&array, -1, 1, &i), PRO_TK_NO_ERROR);
+    int size = 0;
+    ProArraySizeGet(array, &size);
+    const volatile int* elements = static_cast<const int*>(array);
+    EXPECT_DEATH({ std::printf("%d\n", elements[size]); }, "use-after-poison");
+    ProArrayFree(&array);
+  }
+#endif
+}
+
+// --- Visits -----------------------------------------------------------------
+
+// What a visit's callbacks share: the filter's answer and the items handed on.
+struct VisitData {
+  ProError answer = PRO_TK_NO_ERROR;
+  int handed_on = 0;
+};
+ProError SurfaceCounted(ProSurface, ProError, void* data) {
+  ++static_cast<VisitData*>(data)->handed_on;
+  return PRO_TK_NO_ERROR;
+}
+ProError SurfaceFiltered(ProSurface, void* data) { return static_cast<VisitData*>(data)->answer; }
+ProError ItemCounted(ProGeomitem*, ProError, void* data) {
+  ++static_cast<VisitData*>(data)->handed_on;
+  return PRO_TK_NO_ERROR;
+}
+
+// A filter answers PRO_TK_CONTINUE to skip an item or 0 to hand it on; any
+// other answer is a misuse for each item, and the item is handed on as for 0.
+TEST(HostStrictVisits, FilterAnswersOtherThanZeroOrContinueAreRecorded) {
+  struct Case {
+    ProError answer;
+    int handed_on;
+    size_t misuse;
+  };
+  const Case cases[] = {{PRO_TK_NO_ERROR, 2, 0}, {PRO_TK_CONTINUE, 0, 0}, {1, 2, 2}, {PRO_TK_E_FOUND, 2, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    Harness harness;
+    Model* part = AddModel(harness.host, "part", PRO_MDL_PART);
+    AddSplitCylinder(*part, 11, {0, 0, 0}, {0, 0, 1}, 5.0);
+    VisitData data{c.answer};
+    EXPECT_EQ(ProSolidSurfaceVisit(part, SurfaceCounted, SurfaceFiltered, &data), PRO_TK_NO_ERROR);
+    EXPECT_EQ(data.handed_on, c.handed_on);
+    ASSERT_EQ(harness.host.ledger.misuse.size(), c.misuse) << Reasons(harness.host.ledger.misuse);
+    for (const standin::LedgerEntry& entry : harness.host.ledger.misuse) {
+      EXPECT_EQ(entry.operation, "ProSolidSurfaceVisit");
+      EXPECT_EQ(entry.reason, "filter answered " + std::to_string(c.answer));
+    }
+    harness.host.ledger.clear();
+  }
+}
+
+// A feature's geometry items are visited by axis or by surface; any other
+// item type is refused, recorded, and nothing is visited.
+TEST(HostStrictVisits, UnknownGeometryItemTypeIsRefusedAndRecorded) {
+  struct Case {
+    int item_type;
+    ProError status;
+    int handed_on;
+    bool misuse;
+  };
+  const Case cases[] = {{PRO_ITEM_AXIS, PRO_TK_NO_ERROR, 1, false},
+                        {PRO_ITEM_SURFACE, PRO_TK_NO_ERROR, 0, false},
+                        {PRO_ITEM_FEATURE, PRO_TK_BAD_INPUTS, 0, true},
+                        {77, PRO_TK_BAD_INPUTS, 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item_type);
+    Harness harness;
+    Model* part = AddModel(harness.host, "part", PRO_MDL_PART);
+    AddAxisFeature(*part, 3, 4, {0, 0, 0}, {0, 0, 1});
+    ProFeature feature{PRO_ITEM_FEATURE, 3, part};
+    VisitData data;
+    EXPECT_EQ(ProFeatureGeomitemVisit(&feature, c.item_type, ItemCounted, nullptr, &data), c.status);
+    EXPECT_EQ(data.handed_on, c.handed_on);
+    ASSERT_EQ(harness.host.ledger.misuse.size(), c.misuse ? 1u : 0u) << Reasons(harness.host.ledger.misuse);
+    if (c.misuse) {
+      EXPECT_EQ(harness.host.ledger.misuse[0].reason,
+                "item type " + std::to_string(c.item_type) + " is no geometry item type");
+    }
+    harness.host.ledger.clear();
+  }
+}
+
+// --- Local groups from a host array ----------------------------------------
+
+// The ids may start anywhere in a host array, as in any C array; the host
+// never reads past the array's size, and a released array is refused.
+TEST(HostStrictLocalGroups, IdsFromAHostArrayAreReadWithinItsSize) {
+  struct Case {
+    const char* what;
+    int offset;  // where the ids start in the array of features 1, 2, 3
+    int count;
+    bool released;
+    ProError status;
+    std::string misuse;  // empty for none
+  };
+  const Case cases[] = {
+      {"the whole array", 0, 3, false, PRO_TK_NO_ERROR, ""},
+      {"from the second id on", 1, 2, false, PRO_TK_NO_ERROR, ""},
+      {"one id past the size", 0, 4, false, PRO_TK_BAD_INPUTS,
+       "read past an array's size: 4 ids asked of an array of 3"},
+      {"from the second id, one past the size", 1, 3, false, PRO_TK_BAD_INPUTS,
+       "read past an array's size: 3 ids asked from index 1 of an array of 3"},
+      {"a released array", 0, 3, true, PRO_TK_BAD_INPUTS, "id array used after its release"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness harness;
+    Model* part = AddModel(harness.host, "part", PRO_MDL_PART);
+    for (int id : {1, 2, 3}) part->add_feature(id, PRO_FEAT_DATUM_AXIS);
+    ProArray ids = nullptr;
+    ASSERT_EQ(ProArrayAlloc(0, sizeof(int), 1, &ids), PRO_TK_NO_ERROR);
+    for (int id : {1, 2, 3}) ProArrayObjectAdd(&ids, -1, 1, &id);
+    int* first = static_cast<int*>(ids) + c.offset;
+    if (c.released) ProArrayFree(&ids);
+    wchar_t name[] = L"AXES_DIAM_10.0";
+    ProGroup group{};
+    EXPECT_EQ(ProLocalGroupCreate(part, first, c.count, name, &group), c.status);
+    if (c.misuse.empty()) {
+      EXPECT_TRUE(harness.host.ledger.misuse.empty()) << Reasons(harness.host.ledger.misuse);
+      EXPECT_EQ(part->groups.size(), 1u);
+    } else {
+      ASSERT_EQ(harness.host.ledger.misuse.size(), 1u) << Reasons(harness.host.ledger.misuse);
+      EXPECT_EQ(harness.host.ledger.misuse[0].reason, c.misuse);
+      EXPECT_EQ(harness.host.ledger.refusals.size(), 1u);
+      EXPECT_TRUE(part->groups.empty());
+    }
+    harness.host.ledger.clear();
+    if (ids != nullptr) ProArrayFree(&ids);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+// A plug-in module for the tests alone. Its Rotafind action breaks each rule
+// of the toolkit once, through the toolkit as a plug-in calls it, and leaves
+// one selection unreleased, so that a test can see standin-host name every
+// misuse. It works on misuse_model.json beside it: the part "bench" with a
+// plane (surface 1), a cylinder stored as two halves (11, 12) and a datum
+// axis feature (3) with its axis (4).
+#include "host_toolkit/toolkit.h"
+#include "host_toolkit/toolkit_module.h"
+
+namespace {
+
+constexpr int kPlane = 1;
+constexpr int kCylinder = 11;
+constexpr int kAxisFeature = 3;
+
+ProSelection SelectionOf(ProMdl model, int type, int id) {
+  ProModelitem item{type, id, model};
+  ProSelection selection = nullptr;
+  ProSelectionAlloc(nullptr, &item, &selection);
+  return selection;
+}
+
+ProSelection ModelSelection(ProMdl model) {
+  ProModelitem item{};
+  ProMdlToModelitem(model, &item);
+  ProSelection selection = nullptr;
+  ProSelectionAlloc(nullptr, &item, &selection);
+  return selection;
+}
+
+ProValue IntValue(int number) {
+  ProValue value = nullptr;
+  ProValueAlloc(&value);
+  ProValueData data{};
+  data.type = PRO_VALUE_INT;
+  data.v.i = number;
+  ProValueDataSet(value, &data);
+  return value;
+}
+
+ProElement Element(int id, ProValue value = nullptr) {
+  ProElement element = nullptr;
+  ProElementAlloc(id, &element);
+  if (value != nullptr) ProElementValueSet(element, value);
+  return element;
+}
+
+// How a datum axis tree is made wrong; kNone makes the tree the host wants.
+enum class Flaw { kNone, kOutOfOrder, kValueOnCompound, kChildUnderValue };
+
+// A datum axis tree through the referenced surface, with the flaw asked for.
+ProElement DatumAxisTree(ProSelection reference, Flaw flaw) {
+  ProElement root = Element(PRO_ELEM_TREE_ROOT);
+  ProElement feature_type = Element(PRO_ELEM_FEATURE_TYPE, IntValue(PRO_FEAT_DATUM_AXIS));
+  ProElement constraints = Element(PRO_ELEM_AXIS_CONSTRAINTS);
+  // The feature type must come before the constraints.
+  if (flaw == Flaw::kOutOfOrder) {
+    ProElemtreeElementAdd(root, nullptr, constraints);
+    ProElemtreeElementAdd(root, nullptr, feature_type);
+  } else {
+    ProElemtreeElementAdd(root, nullptr, feature_type);
+    ProElemtreeElementAdd(root, nullptr, constraints);
+  }
+  // The constraints element only gathers elements: it takes no value.
+  if (flaw == Flaw::kValueOnCompound) ProElementValueSet(constraints, IntValue(1));
+  ProElement constraint = Element(PRO_ELEM_AXIS_CONSTRAINT);
+  ProElemtreeElementAdd(constraints, nullptr, constraint);
+  ProElement type = Element(PRO_ELEM_CONSTRAINT_TYPE, IntValue(PRO_AXIS_THROUGH));
+  ProElemtreeElementAdd(constraint, nullptr, type);
+  // The constraint type holds a value: nothing may stand under it.
+  if (flaw == Flaw::kChildUnderValue) ProElemtreeElementAdd(type, nullptr, Element(PRO_ELEM_FEATURE_TYPE));
+  ProValue value = nullptr;
+  ProValueAlloc(&value);
+  ProValueData data{};
+  data.type = PRO_VALUE_SELECTION;
+  data.v.r = reference;
+  ProValueDataSet(value, &data);
+  ProElemtreeElementAdd(constraint, nullptr, Element(PRO_ELEM_CONSTRAINT_REFERENCE, value));
+  return root;
+}
+
+void FeatureCreate(ProSelection model, ProSelection reference, Flaw flaw, bool with_options) {
+  ProElement tree = DatumAxisTree(reference, flaw);
+  int options[1] = {0};
+  ProFeature feature{};
+  ProErrorlist errors{};
+  ProFeatureCreate(model, tree, with_options ? options : nullptr, with_options ? 1 : 0, &feature, &errors);
+  ProElementFree(&tree);
+}
+
+// The record's old address is stale once it is released, even though a new
+// fetch of the same surface hands out a record just like it.
+void StaleRecordRelease(ProSurface cylinder) {
+  ProGeomitemdata* first = nullptr;
+  ProSurfaceDataGet(cylinder, &first);
+  ProGeomitemdata* stale = first;
+  ProGeomitemdataFree(&first);
+  ProGeomitemdata* second = nullptr;
+  ProSurfaceDataGet(cylinder, &second);
+  ProGeomitemdataFree(&stale);  // misuse: released twice
+  ProGeomitemdataFree(&second);
+}
+
+void SelectionReleasedTwice(ProMdl model) {
+  ProSelection selection = SelectionOf(model, PRO_ITEM_SURFACE, kCylinder);
+  ProSelection copy = selection;
+  ProSelectionFree(&selection);
+  ProSelectionFree(&copy);  // misuse: the copy names the released selection
+}
+
+void ReleasedSelectionInValue(ProMdl model) {
+  ProSelection selection = SelectionOf(model, PRO_ITEM_SURFACE, kCylinder);
+  ProSelection released = selection;
+  ProSelectionFree(&selection);
+  ProValue value = nullptr;
+  ProValueAlloc(&value);
+  ProValueData data{};
+  data.type = PRO_VALUE_SELECTION;
+  data.v.r = released;
+  ProValueDataSet(value, &data);  // misuse: the selection is gone
+  ProValueFree(&value);
+}
+
+void ForeignElementAdd() {
+  ProElement root = Element(PRO_ELEM_TREE_ROOT);
+  int local = 0;
+  // misuse: only the host's elements go in a tree, and this is a local's address
+  ProElemtreeElementAdd(root, nullptr, reinterpret_cast<ProElement>(&local));
+  ProElementFree(&root);
+}
+
+void ArrayAfterItMoved() {
+  ProArray array = nullptr;
+  ProArrayAlloc(0, sizeof(int), 1, &array);
+  ProArray before = array;
+  // Adding past its capacity moves the array: the old handle is stale.
+  for (int i = 0; i < 64 && array == before; ++i) ProArrayObjectAdd(&array, -1, 1, &i);
+  int size = 0;
+  ProArraySizeGet(before, &size);  // misuse: the array no longer lives there
+  ProArray copy = array;
+  ProArrayFree(&array);
+  ProArrayFree(&copy);  // misuse: released twice
+}
+
+ProError AxisFound(ProAxis, ProError, void*) { return PRO_TK_NO_ERROR; }
+// misuse: a filter answers PRO_TK_CONTINUE (skip) or 0 (hand on), nothing else
+ProError FilterAnsweringOne(ProAxis, void*) { return 1; }
+
+ProError GeomitemFound(ProGeomitem*, ProError, void*) { return PRO_TK_NO_ERROR; }
+
+void IdsPastTheirArray(ProMdl model) {
+  ProArray ids = nullptr;
+  ProArrayAlloc(1, sizeof(int), 1, &ids);
+  static_cast<int*>(ids)[0] = kAxisFeature;
+  wchar_t name[] = L"MISUSE";
+  ProGroup group{};
+  // misuse: two ids asked of an array that holds one
+  ProLocalGroupCreate(model, static_cast<int*>(ids), 2, name, &group);
+  int more = kAxisFeature;
+  // misuse: an index past the array's size (1) is no place to insert at
+  ProArrayObjectAdd(&ids, 5, 1, &more);
+  ProArrayFree(&ids);
+}
+
+void ValueReleasedWhileHeld() {
+  ProValue value = IntValue(PRO_FEAT_DATUM_AXIS);
+  ProElement element = Element(PRO_ELEM_FEATURE_TYPE, value);
+  ProValueFree(&value);  // misuse: the element owns it and releases it with itself
+  ProElementFree(&element);
+}
+
+int MisuseAction(void) {
+  ProMdl model = nullptr;
+  ProSurface cylinder = nullptr;
+  if (ProMdlCurrentGet(&model) != PRO_TK_NO_ERROR || ProSurfaceInit(model, kCylinder, &cylinder) != PRO_TK_NO_ERROR)
+    return PRO_TK_GENERAL_ERROR;
+
+  StaleRecordRelease(cylinder);
+  SelectionReleasedTwice(model);
+  ReleasedSelectionInValue(model);
+  ForeignElementAdd();
+  ArrayAfterItMoved();
+
+  ProSelection model_selection = ModelSelection(model);
+  ProSelection through_cylinder = SelectionOf(model, PRO_ITEM_SURFACE, kCylinder);
+  ProSelection through_plane = SelectionOf(model, PRO_ITEM_SURFACE, kPlane);
+  FeatureCreate(model_selection, through_cylinder, Flaw::kOutOfOrder, true);
+  FeatureCreate(model_selection, through_cylinder, Flaw::kValueOnCompound, true);
+  FeatureCreate(model_selection, through_cylinder, Flaw::kChildUnderValue, true);
+  FeatureCreate(model_selection, through_cylinder, Flaw::kNone, false);  // misuse: no options array
+  // misuse: a plane has no axis of revolution for a datum axis to run through
+  FeatureCreate(model_selection, through_plane, Flaw::kNone, true);
+  ProSelectionFree(&through_plane);
+  ProSelectionFree(&through_cylinder);
+  ProSelectionFree(&model_selection);
+
+  ProSolidAxisVisit(model, AxisFound, FilterAnsweringOne, nullptr);
+  ProFeature feature{PRO_ITEM_FEATURE, kAxisFeature, model};
+  // misuse: 77 is no item type a feature's geometry has
+  ProFeatureGeomitemVisit(&feature, 77, GeomitemFound, nullptr, nullptr);
+  IdsPastTheirArray(model);
+  ValueReleasedWhileHeld();
+
+  // Left unreleased on purpose: the host must say so.
+  SelectionOf(model, PRO_ITEM_SURFACE, kCylinder);
+  return 0;
+}
+
+int MisuseAccess(int) { return PRO_ACCESS_AVAILABLE; }
+
+}  // namespace
+
+extern "C" {
+
+int toolkit_plugin_initialize(int, char**, const char*, const char*, wchar_t*) {
+  ProCmdId command = nullptr;
+  if (ProCmdActionAdd("Rotafind", MisuseAction, 5, MisuseAccess, 1, 1, &command) != PRO_TK_NO_ERROR) return 1;
+  return ProMenubarmenuPushbuttonAdd("Applications", "Rotafind", "Rotafind", "Breaks each rule of the toolkit once",
+                                     nullptr, 0, command, L"usrmsg.txt");
+}
+
+void toolkit_plugin_terminate(void) {}
+
+}  // extern "C"
