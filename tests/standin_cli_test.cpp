@@ -300,7 +300,7 @@ TEST_F(StandinCli, MisuseModuleHasEachMisuseReportedAndExitsThree) {
       "ProSolidAxisVisit: filter answered 1",
       "ProFeatureGeomitemVisit: item type 77 is no geometry item type",
       "ProLocalGroupCreate: read past an array's size: 2 ids asked of an array of 1",
-      "ProArrayObjectAdd: index 5 past an array of size 1",
+      "ProArrayObjectAdd: index 5 outside an array of size 1",
       "ProValueFree: value released while an element holds it",
   };
   auto misuse = CallLines(ran.err, "misuse: call ");
