@@ -75,7 +75,11 @@ ProError ProElementValueSet(Host& host, ProElement element, ProValue value) {
   if (!HandleLive(host, res.elements, element, "element") || !HandleLive(host, res.values, value, "value") ||
       !value->has_data)
     return PRO_TK_BAD_INPUTS;
-  if (value->holder != nullptr && value->holder != element) return PRO_TK_BAD_INPUTS;
+  // A value belongs to one element: shared, it would be released twice.
+  if (value->holder != nullptr && value->holder != element) {
+    host.misused("value already held by another element");
+    return PRO_TK_BAD_INPUTS;
+  }
   if (element->value != nullptr && element->value != value) res.values.give_back(element->value);
   element->value = value;
   value->holder = element;
@@ -88,7 +92,16 @@ ProError ProElemtreeElementAdd(Host& host, ProElement parent, ProElempath path, 
   if (path != nullptr || !HandleLive(host, res.elements, parent, "element") ||
       !HandleLive(host, res.elements, element, "element"))
     return PRO_TK_BAD_INPUTS;
-  if (element->parent != nullptr || IsAncestor(element, parent)) return PRO_TK_BAD_INPUTS;
+  // A tree, not a graph: one parent each, and no element under itself.
+  if (element->parent != nullptr) {
+    host.misused("element " + std::to_string(element->id) + " already stands under element " +
+                 std::to_string(element->parent->id));
+    return PRO_TK_BAD_INPUTS;
+  }
+  if (IsAncestor(element, parent)) {
+    host.misused("element " + std::to_string(element->id) + " would stand under itself");
+    return PRO_TK_BAD_INPUTS;
+  }
   parent->children.push_back(element);
   element->parent = parent;
   return PRO_TK_NO_ERROR;

@@ -27,17 +27,21 @@ ArrayHeader* HeaderOf(ProArray array) {
 
 char* ElementsOf(ArrayHeader* header) { return reinterpret_cast<char*>(header) + kHeaderBytes; }
 
-// One element more than the capacity: arrays stand back to back, and a read
-// one past a full array must land in poisoned room, not in the next array.
+// Room for one element more than the capacity and a little over: arrays
+// stand back to back, and a read one past a full array must land in
+// poisoned room, not in the next array. The sanitizer names a read that
+// reaches a fully poisoned granule of 16 bytes.
+constexpr size_t kRoomAfter = 16;
+
 size_t BlockBytes(int capacity, int element_size) {
-  return kHeaderBytes + (static_cast<size_t>(capacity) + 1) * static_cast<size_t>(element_size);
+  return kHeaderBytes + (static_cast<size_t>(capacity) + 1) * static_cast<size_t>(element_size) + kRoomAfter;
 }
 
 // Room past the size stays poisoned, so that a read past it is reported.
 void SpareRoomPoison(ArrayHeader* header) {
   size_t width = static_cast<size_t>(header->element_size);
   MemoryPoison(ElementsOf(header) + header->size * width,
-               (static_cast<size_t>(header->capacity - header->size) + 1) * width);
+               (static_cast<size_t>(header->capacity - header->size) + 1) * width + kRoomAfter);
 }
 
 }  // namespace

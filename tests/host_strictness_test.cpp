@@ -365,6 +365,35 @@ TEST(HostStrictHandles, StaleOrForeignHandleInUseIsRefused) {
   EXPECT_EQ(harness.host.resources.counts().total(), 0u) << Describe(harness.host.resources.counts());
 }
 
+// An element tree stays a tree, and a value belongs to one element: either
+// broken, a release would reach something twice.
+TEST(HostStrictHandles, ElementsFormATreeAndValuesBelongToOneElement) {
+  Harness harness;
+  ProElement root = nullptr, child = nullptr, other = nullptr;
+  ProElementAlloc(PRO_ELEM_TREE_ROOT, &root);
+  ProElementAlloc(PRO_ELEM_AXIS_CONSTRAINTS, &child);
+  ProElementAlloc(PRO_ELEM_AXIS_CONSTRAINT, &other);
+  ASSERT_EQ(ProElemtreeElementAdd(root, nullptr, child), PRO_TK_NO_ERROR);
+  ProValue value = nullptr;
+  ProValueAlloc(&value);
+  ProValueData data{};
+  data.type = PRO_VALUE_INT;
+  data.v.i = 1;
+  ProValueDataSet(value, &data);
+  ASSERT_EQ(ProElementValueSet(child, value), PRO_TK_NO_ERROR);
+
+  EXPECT_EQ(ProElemtreeElementAdd(other, nullptr, child), PRO_TK_BAD_INPUTS);
+  EXPECT_EQ(ProElemtreeElementAdd(child, nullptr, root), PRO_TK_BAD_INPUTS);
+  EXPECT_EQ(ProElementValueSet(other, value), PRO_TK_BAD_INPUTS);
+  EXPECT_EQ(MisuseTake(harness.host), (std::vector<std::string>{
+                                          "ProElemtreeElementAdd: element 2015 already stands under element 386",
+                                          "ProElemtreeElementAdd: element 386 would stand under itself",
+                                          "ProElementValueSet: value already held by another element",
+                                      }));
+  EXPECT_EQ(ProElementFree(&root), PRO_TK_NO_ERROR);
+  EXPECT_EQ(ProElementFree(&other), PRO_TK_NO_ERROR);
+}
+
 // New elements are not zero, so that a plug-in that reads them before it
 // sets them does not pass by luck.
 TEST(HostStrictHandles, NewArrayElementsHoldTheFillByte) {
@@ -410,6 +439,10 @@ TEST(HostStrictPoisonDeathTest, ReadOnePastAnArraysSizeIsReported) {
       {"grown to 3", 0, 3},
       {"allocated with 5", 5, 0},
       {"grown to 5", 1, 4},
+      // Full arrays, whose last element ends where the next block could
+      // begin.
+      {"allocated with 4", 4, 0},
+      {"grown to 4", 0, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -417,10 +450,14 @@ TEST(HostStrictPoisonDeathTest, ReadOnePastAnArraysSizeIsReported) {
     ProArray array = nullptr;
     ASSERT_EQ(ProArrayAlloc(c.allocated, sizeof(int), 1, &array), PRO_TK_NO_ERROR);
     for (int i = 0; i < c.added; ++i) ASSERT_EQ(ProArrayObjectAdd(&array, -1, 1, &i), PRO_TK_NO_ERROR);
+    // A live neighbour right behind it: the read must not land there unseen.
+    ProArray neighbour = nullptr;
+    ASSERT_EQ(ProArrayAlloc(4, sizeof(int), 1, &neighbour), PRO_TK_NO_ERROR);
     int size = 0;
     ProArraySizeGet(array, &size);
     const volatile int* elements = static_cast<const int*>(array);
     EXPECT_DEATH({ std::printf("%d\n", elements[size]); }, "use-after-poison");
+    ProArrayFree(&neighbour);
     ProArrayFree(&array);
   }
 #endif
