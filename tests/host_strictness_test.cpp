@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "element_builders.h"
 #include "standin_host/handle_arena.h"
 #include "test_support.h"
 
 namespace {
 
 using namespace testing_support;
+using element_builders::Element;
+using element_builders::IntValue;
 
 std::string Reasons(const std::vector<standin::LedgerEntry>& entries) {
   std::string text;
@@ -46,20 +49,20 @@ class TreeBuilder {
 
   ProElement Build(const TreeShape& shape) {
     ProElement root = Element(PRO_ELEM_TREE_ROOT);
-    ProElement feature_type = Element(PRO_ELEM_FEATURE_TYPE, Int(PRO_FEAT_DATUM_AXIS));
+    ProElement feature_type = Element(PRO_ELEM_FEATURE_TYPE, IntValue(PRO_FEAT_DATUM_AXIS));
     ProElement constraints = Element(PRO_ELEM_AXIS_CONSTRAINTS);
     if (shape.out_of_order) {
       Add(root, constraints);
       Add(root, feature_type);
     } else {
       Add(root, feature_type);
-      if (shape.feature_type_twice) Add(root, Element(PRO_ELEM_FEATURE_TYPE, Int(PRO_FEAT_DATUM_AXIS)));
+      if (shape.feature_type_twice) Add(root, Element(PRO_ELEM_FEATURE_TYPE, IntValue(PRO_FEAT_DATUM_AXIS)));
       Add(root, constraints);
     }
-    if (shape.value_on_compound) ProElementValueSet(constraints, Int(1));
+    if (shape.value_on_compound) ProElementValueSet(constraints, IntValue(1));
     ProElement constraint = Element(PRO_ELEM_AXIS_CONSTRAINT);
     Add(constraints, constraint);
-    ProElement type = Element(PRO_ELEM_CONSTRAINT_TYPE, Int(PRO_AXIS_THROUGH));
+    ProElement type = Element(PRO_ELEM_CONSTRAINT_TYPE, IntValue(PRO_AXIS_THROUGH));
     Add(constraint, type);
     if (shape.child_under_value) Add(type, Element(PRO_ELEM_FEATURE_TYPE));
     if (shape.reference) {
@@ -88,21 +91,6 @@ class TreeBuilder {
   }
 
  private:
-  ProValue Int(int number) {
-    ProValue value = nullptr;
-    ProValueAlloc(&value);
-    ProValueData data{};
-    data.type = PRO_VALUE_INT;
-    data.v.i = number;
-    ProValueDataSet(value, &data);
-    return value;
-  }
-  ProElement Element(int id, ProValue value = nullptr) {
-    ProElement element = nullptr;
-    ProElementAlloc(id, &element);
-    if (value != nullptr) ProElementValueSet(element, value);
-    return element;
-  }
   // An element the host would not add stays the builder's to release.
   void Add(ProElement parent, ProElement element) {
     if (ProElemtreeElementAdd(parent, nullptr, element) != PRO_TK_NO_ERROR) loose_.push_back(element);

@@ -6,8 +6,12 @@
 // axis feature (3) with its axis (4).
 #include "host_toolkit/toolkit.h"
 #include "host_toolkit/toolkit_module.h"
+#include "tests/element_builders.h"
 
 namespace {
+
+using element_builders::Element;
+using element_builders::IntValue;
 
 constexpr int kPlane = 1;
 constexpr int kCylinder = 11;
@@ -26,23 +30,6 @@ ProSelection ModelSelection(ProMdl model) {
   ProSelection selection = nullptr;
   ProSelectionAlloc(nullptr, &item, &selection);
   return selection;
-}
-
-ProValue IntValue(int number) {
-  ProValue value = nullptr;
-  ProValueAlloc(&value);
-  ProValueData data{};
-  data.type = PRO_VALUE_INT;
-  data.v.i = number;
-  ProValueDataSet(value, &data);
-  return value;
-}
-
-ProElement Element(int id, ProValue value = nullptr) {
-  ProElement element = nullptr;
-  ProElementAlloc(id, &element);
-  if (value != nullptr) ProElementValueSet(element, value);
-  return element;
 }
 
 // How a datum axis tree is made wrong; kNone makes the tree the host wants.

@@ -1,0 +1,32 @@
+// Small builders of element-tree parts through the toolkit, shared by the
+// in-process tests and the misuse module, which sees nothing but the
+// toolkit's declarations.
+#ifndef TESTS_ELEMENT_BUILDERS_H
+#define TESTS_ELEMENT_BUILDERS_H
+
+#include "host_toolkit/toolkit.h"
+
+namespace element_builders {
+
+// A value holding an integer.
+inline ProValue IntValue(int number) {
+  ProValue value = nullptr;
+  ProValueAlloc(&value);
+  ProValueData data{};
+  data.type = PRO_VALUE_INT;
+  data.v.i = number;
+  ProValueDataSet(value, &data);
+  return value;
+}
+
+// An element of the given id, holding the value when one is given.
+inline ProElement Element(int id, ProValue value = nullptr) {
+  ProElement element = nullptr;
+  ProElementAlloc(id, &element);
+  if (value != nullptr) ProElementValueSet(element, value);
+  return element;
+}
+
+}  // namespace element_builders
+
+#endif
