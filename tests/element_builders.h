@@ -19,6 +19,17 @@ inline ProValue IntValue(int number) {
   return value;
 }
 
+// A value holding what a selection selects.
+inline ProValue SelectionValue(ProSelection selection) {
+  ProValue value = nullptr;
+  ProValueAlloc(&value);
+  ProValueData data{};
+  data.type = PRO_VALUE_SELECTION;
+  data.v.r = selection;
+  ProValueDataSet(value, &data);
+  return value;
+}
+
 // An element of the given id, holding the value when one is given.
 inline ProElement Element(int id, ProValue value = nullptr) {
   ProElement element = nullptr;

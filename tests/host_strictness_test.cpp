@@ -18,6 +18,7 @@ namespace {
 using namespace testing_support;
 using element_builders::Element;
 using element_builders::IntValue;
+using element_builders::SelectionValue;
 
 std::string Reasons(const std::vector<standin::LedgerEntry>& entries) {
   std::string text;
@@ -70,13 +71,7 @@ class TreeBuilder {
       ProSelection surface = nullptr;
       ProSelectionAlloc(nullptr, &item, &surface);
       selections_.push_back(surface);
-      ProValue value = nullptr;
-      ProValueAlloc(&value);
-      ProValueData data{};
-      data.type = PRO_VALUE_SELECTION;
-      data.v.r = surface;
-      ProValueDataSet(value, &data);
-      Add(constraint, Element(PRO_ELEM_CONSTRAINT_REFERENCE, value));
+      Add(constraint, Element(PRO_ELEM_CONSTRAINT_REFERENCE, SelectionValue(surface)));
     }
     return root;
   }

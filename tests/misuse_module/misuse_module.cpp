@@ -12,6 +12,7 @@ namespace {
 
 using element_builders::Element;
 using element_builders::IntValue;
+using element_builders::SelectionValue;
 
 constexpr int kPlane = 1;
 constexpr int kCylinder = 11;
@@ -56,13 +57,7 @@ ProElement DatumAxisTree(ProSelection reference, Flaw flaw) {
   ProElemtreeElementAdd(constraint, nullptr, type);
   // The constraint type holds a value: nothing may stand under it.
   if (flaw == Flaw::kChildUnderValue) ProElemtreeElementAdd(type, nullptr, Element(PRO_ELEM_FEATURE_TYPE));
-  ProValue value = nullptr;
-  ProValueAlloc(&value);
-  ProValueData data{};
-  data.type = PRO_VALUE_SELECTION;
-  data.v.r = reference;
-  ProValueDataSet(value, &data);
-  ProElemtreeElementAdd(constraint, nullptr, Element(PRO_ELEM_CONSTRAINT_REFERENCE, value));
+  ProElemtreeElementAdd(constraint, nullptr, Element(PRO_ELEM_CONSTRAINT_REFERENCE, SelectionValue(reference)));
   return root;
 }
 
