@@ -206,12 +206,7 @@ void* AddressArena::take(size_t bytes) {
 
 bool AddressArena::give_back(void* block, size_t bytes) {
   Place place;
-  if (block_size_ != 0) {
-    if (locate(block, &place) != HandleState::kLive) return false;
-    give_back_live(place, block);
-    return true;
-  }
-  if (!find(block, &place)) return false;
+  if (block_size_ != 0 || !find(block, &place)) return false;
   MemoryUnpoison(block, bytes);  // parts of it may be poisoned already
   std::memset(block, kReleasedFill, bytes);
   blocks_drop(place, block, bytes);

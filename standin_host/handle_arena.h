@@ -67,10 +67,11 @@ class AddressArena {
   // unspecified contents; null when the address space is exhausted.
   void* take(size_t bytes);
   void* take() { return take(block_size_); }
-  // Gives a block back. For fixed-size blocks: false, changing nothing,
-  // unless the block is live. Blocks of any size are the caller's to check.
+  // Blocks of any size: gives one back; false, changing nothing, for an
+  // address the arena never handed out. Whether it is live is the caller's
+  // to check. Fixed-size blocks go back through locate() and
+  // give_back_live().
   bool give_back(void* block, size_t bytes);
-  bool give_back(void* block) { return give_back(block, block_size_); }
 
   // Fixed-size blocks only: whether a pointer is a live block's start.
   HandleState state(const void* address) const {

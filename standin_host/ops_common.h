@@ -56,8 +56,8 @@ bool HandleLive(Host& host, const HandlePool<T>& pool, const void* handle, const
   return HandleLive(host, handle == nullptr ? HandleState::kForeign : pool.state(handle), handle, kind);
 }
 
-inline bool ArrayLive(Host& host, ProArray array, const char* kind = "array") {
-  return HandleLive(host, host.resources.array_state(array), array, kind);
+inline bool ArrayLive(Host& host, ProArray array) {
+  return HandleLive(host, host.resources.array_state(array), array, "array");
 }
 
 // The same for a release: a second release of one handle is named as such.
