@@ -45,6 +45,12 @@ const Case kCases[] = {
     // The distance half bounds distance times length by 1e-4.
     {"length 100 at 2e-6", {0, 0, 1}, {2e-6, 0, 0}, {2e-6, 0, 100}, PRO_TK_E_NOT_FOUND},
     {"length 100 at 5e-7", {0, 0, 1}, {5e-7, 0, 0}, {5e-7, 0, 100}, PRO_TK_E_FOUND},
+    // Off along each other direction of the frame, for a z and an x axis:
+    // each of the three components of the distance half decides in one row.
+    {"z, length 100 at 2e-6 along y", {0, 0, 1}, {0, 2e-6, 0}, {0, 2e-6, 100}, PRO_TK_E_NOT_FOUND},
+    {"x, length 100 at 2e-6 along y", {1, 0, 0}, {0, 2e-6, 0}, {100, 2e-6, 0}, PRO_TK_E_NOT_FOUND},
+    {"x, length 100 at 2e-6 along z", {1, 0, 0}, {0, 0, 2e-6}, {100, 0, 2e-6}, PRO_TK_E_NOT_FOUND},
+    {"x, length 100 at 5e-7 along y and z", {1, 0, 0}, {0, 5e-7, 5e-7}, {100, 5e-7, 5e-7}, PRO_TK_E_FOUND},
     {"length 0.01 at 0.005", {0, 0, 1}, {0.005, 0, 0}, {0.005, 0, 0.01}, PRO_TK_E_FOUND},
     {"length 0.01 at 0.02", {0, 0, 1}, {0.02, 0, 0}, {0.02, 0, 0.01}, PRO_TK_E_NOT_FOUND},
     {"end points coincide", {0, 0, 1}, {0, 0, 5}, {0, 0, 5}, PRO_TK_E_NOT_FOUND},

@@ -145,13 +145,14 @@ TEST(AxisPass, ListThatCannotBeAllocatedSkipsItsVisitOnly) {
     uint64_t failing_alloc;
     std::string expected;
     size_t features_added;
+    size_t axis_visits, surface_visits;
   };
   const Case cases[] = {
       // No axis list: nothing found, and with nowhere to note a new axis
       // each half of the cylinder gets a feature of its own.
-      {"axis list", 1, Summary(3, 2, 0, 0), 2},
+      {"axis list", 1, Summary(3, 2, 0, 0), 2, 0, 1},
       // No surface list: only the quilt's surface is seen.
-      {"surface list", 2, Summary(1, 0, 1, 0), 0},
+      {"surface list", 2, Summary(1, 0, 1, 0), 0, 1, 0},
   };
   for (const Case& c : cases) {
     Harness harness;
@@ -161,8 +162,11 @@ TEST(AxisPass, ListThatCannotBeAllocatedSkipsItsVisitOnly) {
     standin::Quilt* quilt = part->add_quilt(20);
     AddSurface(*part, 21, PRO_SRF_PLANE, {0, 0, 0}, {0, 0, 1}, 0, "", quilt);
     harness.host.faults.fail_nth("ProArrayAlloc", c.failing_alloc, PRO_TK_OUT_OF_MEMORY);
+    harness.trace();
     EXPECT_EQ(harness.pass(part), c.expected) << c.what;
     EXPECT_EQ(harness.host.added_features.size(), c.features_added) << c.what;
+    EXPECT_EQ(harness.host.log.count("ProSolidAxisVisit"), c.axis_visits) << c.what;
+    EXPECT_EQ(harness.host.log.count("ProSolidSurfaceVisit"), c.surface_visits) << c.what;
     EXPECT_EQ(harness.host.resources.counts().total(), 0u) << c.what;
   }
 }

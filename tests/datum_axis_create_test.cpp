@@ -1,6 +1,8 @@
 // Creation of datum axis features through the kept surfaces.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "standin_host/operations.h"
 #include "test_support.h"
 
@@ -187,6 +189,26 @@ TEST_F(DatumAxisCreateTest, BuildsTheTreeTheHostAccepts) {
                 "ProMdlToModelitem", "ProSelectionAlloc", "ProFeatureCreate", "ProFeatureGeomitemVisit",
                 "ProGeomitemToAxis", "ProAxisDataGet", "ProArrayObjectAdd", "ProGeomitemdataFree", "ProSelectionFree",
                 "ProSelectionFree", "ProElementFree"}));
+}
+
+// What the plug-in handed ProFeatureCreate as its creation options.
+std::vector<int> handed_options;
+int handed_option_count = -1;
+
+ProError FeatureCreateNotingOptions(ProAppId, ProSelection model, ProElement tree, int* options, int count,
+                                    ProFeature* feature, ProErrorlist* errors) {
+  handed_option_count = count;
+  handed_options.assign(options, options + (options != nullptr && count > 0 ? count : 0));
+  return standin::ops::ProFeatureCreate(*standin::Host::active(), model, tree, options, count, feature, errors);
+}
+
+TEST_F(DatumAxisCreateTest, HandsOneCreationOptionOfZero) {
+  handed_options.clear();
+  handed_option_count = -1;
+  harness.host.replace_operation("ProFeatureCreate", reinterpret_cast<ProHostFunction>(&FeatureCreateNotingOptions));
+  EXPECT_EQ(DatumAxisCreate(&context, surface, nullptr), PRO_TK_NO_ERROR);
+  EXPECT_EQ(handed_option_count, 1);
+  EXPECT_EQ(handed_options, std::vector<int>{0});
 }
 
 TEST_F(DatumAxisCreateTest, CreatesWithoutAnIdToWriteThrough) {

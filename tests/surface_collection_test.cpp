@@ -102,11 +102,22 @@ TEST_F(SurfaceCollectionTest, ActionDropsWhatItCannotMakeAnEntryOf) {
   harness.host.faults.clear();
 }
 
-TEST_F(SurfaceCollectionTest, QuiltActionHandedAStatusRunsNoVisit) {
+TEST_F(SurfaceCollectionTest, QuiltActionHandsBackTheStatusOfItsSurfaceVisit) {
   standin::Quilt* quilt = part->add_quilt(10);
+  standin::Quilt* second = part->add_quilt(20);
+  AddSurface(*part, 21, PRO_SRF_CYLINDER, {9, 0, 0}, {0, 0, 1}, 2.0, "pin", second);
+  AddSurface(*part, 22, PRO_SRF_CYLINDER, {9, 0, 0}, {0, 0, 1}, 2.0, "pin", second);
   harness.trace();
   EXPECT_EQ(QuiltVisitAction(quilt, PRO_TK_E_FOUND, &context), PRO_TK_E_FOUND);
   EXPECT_TRUE(harness.host.log.records.empty());
+
+  // The first quilt's surface visit fails: the quilt visit ends there, and
+  // the second quilt's surfaces are never seen.
+  harness.host.faults.fail_nth("ProQuiltSurfaceVisit", 1, PRO_TK_GENERAL_ERROR);
+  EXPECT_EQ(ProSolidQuiltVisit(part, QuiltVisitAction, nullptr, &context), PRO_TK_GENERAL_ERROR);
+  EXPECT_EQ(harness.host.log.count("ProQuiltSurfaceVisit"), 1u);
+  EXPECT_EQ(context.surfaces_seen, 0);
+  harness.host.faults.clear();
 }
 
 // The quilts' surfaces are counted and kept in the same list, behind the
