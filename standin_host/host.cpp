@@ -82,6 +82,7 @@ ProCmdId Host::add_command(Command command) {
 }
 
 int Host::pick(const std::string& button) {
+  tree_faults.clear();
   for (const PushButton& candidate : buttons) {
     if (candidate.name != button) continue;
     Command* command = this->command(candidate.command);

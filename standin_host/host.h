@@ -46,6 +46,24 @@ struct AddedGroup {
   std::string name;
 };
 
+// The elements of the tree being built whose own building an injected fault
+// struck, since the last ProFeatureCreate or the pick's start: a part of the
+// tree missing for one of them is the fault's doing, not the plug-in's.
+struct TreeFaults {
+  int latest_element = 0;   // the id of the element allocated last
+  std::vector<int> struck;  // element ids
+
+  void strike(int element) {
+    if (!excuses(element)) struck.push_back(element);
+  }
+  bool excuses(int element) const {
+    for (int id : struck)
+      if (id == element) return true;
+    return false;
+  }
+  void clear() { *this = TreeFaults{}; }
+};
+
 // A plug-in module's two entry points, from a loaded library or linked in.
 struct ModuleEntries {
   ProUserInitializePlus initialize = nullptr;
@@ -106,6 +124,8 @@ class Host {
   std::vector<PushButton> buttons;
   Command* command(ProCmdId id) const;
   ProCmdId add_command(Command command);
+
+  TreeFaults tree_faults;
 
   std::vector<AddedFeature> added_features;
   std::vector<AddedGroup> added_groups;

@@ -11,7 +11,8 @@
 //      failed, or the models could not be saved
 //   2  bad command line or bad model file; nothing was run
 //   3  the pick ran, but the plug-in misused the toolkit or left something
-//      it was handed unreleased (the report says what); this comes before 1
+//      it was handed unreleased, in the pick or in its terminator (the report
+//      says what); this comes before 1
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <exception>
@@ -100,6 +101,9 @@ int Run(const Options& options, const char* argv0) {
 
   if (host.store.current == nullptr) Complain("no model is current: the pick has nothing to work on");
   int picked = host.pick(kButton);
+  // The module ends before the report: what its terminator does with the
+  // toolkit, or leaves unreleased, counts as the pick's own does.
+  host.stop();
   std::fflush(stdout);
   std::cerr << standin::HostReport(host) << std::flush;
 
@@ -112,8 +116,8 @@ int Run(const Options& options, const char* argv0) {
     Complain(error);
     status = kExitFailed;
   }
-  // Whatever the plug-in was handed during the pick it must have given back,
-  // and it may have broken no rule of the toolkit.
+  // Whatever the plug-in was handed during the pick or its end it must have
+  // given back, and it may have broken no rule of the toolkit.
   return standin::PluginMisbehaved(host) ? kExitMisbehaved : status;
 }
 

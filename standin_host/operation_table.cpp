@@ -86,8 +86,8 @@ class CallScope {
   uint64_t call_;
 };
 
-template <class Call, class... A>
-ProError Dispatch(const char* name, ProAppId app, Call call, A... args) {
+template <class Call, class Struck, class... A>
+ProError Dispatch(const char* name, ProAppId app, Call call, Struck struck, A... args) {
   Host* host = Host::active();
   if (host == nullptr) return PRO_TK_GENERAL_ERROR;
   CallScope scope(*host, name);
@@ -101,6 +101,7 @@ ProError Dispatch(const char* name, ProAppId app, Call call, A... args) {
   if (host->faults.armed() && host->faults.next_call_fails(name, &status)) {
     injected = true;
     if (AlwaysReleases(name) && app == host->app_id()) call(*host);
+    struck(*host);
   } else {
     status = app == host->app_id() ? call(*host) : PRO_TK_BAD_INPUTS;
   }
@@ -119,12 +120,14 @@ ProError Dispatch(const char* name, ProAppId app, Call call, A... args) {
         return reinterpret_cast<ProError (*)(ProAppId, PRO_UNPAREN params)>(replaced)(app, PRO_UNPAREN args); \
       return ops::name(host, PRO_UNPAREN args);                                                               \
     };                                                                                                        \
-    return Dispatch(#name, app, call, PRO_UNPAREN args);                                                      \
+    auto struck = [&](Host& host) { ops::FaultStruck(host, ops::fault_in::name{}, PRO_UNPAREN args); };       \
+    return Dispatch(#name, app, call, struck, PRO_UNPAREN args);                                              \
   }
 #define STANDIN_ENTRY_TEXT_DIR(name, params, args)                                       \
   static ProError name##_v(ProAppId app, PRO_UNPAREN params, const char* text_dir) {     \
     auto call = [&](Host& host) { return ops::name(host, PRO_UNPAREN args, text_dir); }; \
-    return Dispatch(#name, app, call, PRO_UNPAREN args);                                 \
+    auto struck = [](Host&) {};                                                          \
+    return Dispatch(#name, app, call, struck, PRO_UNPAREN args);                         \
   }
 PRO_OPERATION_LIST(STANDIN_ENTRY, STANDIN_ENTRY_TEXT_DIR)
 #undef STANDIN_ENTRY

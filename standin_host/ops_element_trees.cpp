@@ -29,19 +29,6 @@ bool IsAncestor(const ProElementObject* candidate, const ProElementObject* eleme
   return false;
 }
 
-void Detach(ProElementObject* element) {
-  ProElementObject* parent = element->parent;
-  if (parent == nullptr) return;
-  auto& siblings = parent->children;
-  for (auto it = siblings.begin(); it != siblings.end(); ++it) {
-    if (*it == element) {
-      siblings.erase(it);
-      break;
-    }
-  }
-  element->parent = nullptr;
-}
-
 }  // namespace
 
 ProError ProSelectionAlloc(Host& host, ProAsmcomppath path, ProModelitem* item, ProSelection* selection) {
@@ -66,6 +53,7 @@ ProError ProElementAlloc(Host& host, int element_id, ProElement* element) {
   if (element == nullptr) return PRO_TK_BAD_INPUTS;
   ProElementObject* made = host.resources.elements.take();
   made->id = element_id;
+  host.tree_faults.latest_element = element_id;
   *element = made;
   return PRO_TK_NO_ERROR;
 }
@@ -80,7 +68,12 @@ ProError ProElementValueSet(Host& host, ProElement element, ProValue value) {
     host.misused("value already held by another element");
     return PRO_TK_BAD_INPUTS;
   }
-  if (element->value != nullptr && element->value != value) res.values.give_back(element->value);
+  // Nor may an element drop the value it holds: the plug-in may still release
+  // that value as its own, or the tree's release would release it again.
+  if (element->value != nullptr && element->value != value) {
+    host.misused("element " + std::to_string(element->id) + " already holds a value");
+    return PRO_TK_BAD_INPUTS;
+  }
   element->value = value;
   value->holder = element;
   return PRO_TK_NO_ERROR;
@@ -110,7 +103,12 @@ ProError ProElemtreeElementAdd(Host& host, ProElement parent, ProElempath path, 
 ProError ProElementFree(Host& host, ProElement* element) {
   if (element == nullptr || !ReleaseLive(host, host.resources.elements.state(*element), *element, "element"))
     return PRO_TK_BAD_INPUTS;
-  Detach(*element);
+  // An element a tree holds goes with the tree: released here, the tree's
+  // own release would release it a second time.
+  if ((*element)->parent != nullptr) {
+    host.misused("element released while element " + std::to_string((*element)->parent->id) + " holds it");
+    return PRO_TK_BAD_INPUTS;
+  }
   host.resources.element_tree_free(*element);
   *element = nullptr;
   return PRO_TK_NO_ERROR;

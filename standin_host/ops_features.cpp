@@ -14,8 +14,8 @@ namespace standin::ops {
 namespace {
 
 // Why a tree was refused: the element at fault and the reason. A missing
-// part may be the trace of an earlier refused call; anything else is a tree
-// no plug-in may build.
+// part may be the trace of an injected fault in that element's own
+// building; anything else is a tree no plug-in may build.
 struct TreeFault {
   int element = 0;
   std::string reason;
@@ -93,6 +93,12 @@ Surface* ThroughSurface(const Model& model, const ProElementObject& root, TreeFa
     Fault(fault, root.id, "the root is not a feature tree's root");
     return nullptr;
   }
+  // A tree's release would release a root that stands under another
+  // element a second time, with its parent's.
+  if (root.parent != nullptr) {
+    Fault(fault, root.id, "the root stands under element " + std::to_string(root.parent->id));
+    return nullptr;
+  }
   std::vector<const ProElementObject*> top, constraints, constraint;
   if (!CompoundCheck(root, {PRO_ELEM_FEATURE_TYPE, PRO_ELEM_AXIS_CONSTRAINTS}, &top, fault) ||
       !IntCheck(*top[0], PRO_FEAT_DATUM_AXIS, fault) ||
@@ -141,6 +147,52 @@ void AxisLine(const Surface& surface, Vec3* from, Vec3* to) {
 
 namespace {
 
+// Whether count ints may be read from where a plug-in points: within a live
+// host array's size, wherever among its elements they start; never through
+// a released one. Memory of the plug-in's own is its to size. The ledger
+// names the ints as kind ("ids") and their array as array_kind ("id array").
+bool IntsReadable(Host& host, const int* ints, int count, const std::string& kind, const std::string& array_kind,
+                  std::string* why) {
+  ProArray array = nullptr;
+  size_t offset = 0;
+  if (host.resources.array_holding(ints, &array, &offset)) {
+    size_t bytes = static_cast<size_t>(host.resources.array_size(array)) * host.resources.array_element_size(array);
+    size_t held = offset < bytes ? (bytes - offset) / sizeof(int) : 0;
+    if (static_cast<size_t>(count) > held) {
+      *why = std::to_string(count) + " " + kind + " asked " +
+             (offset != 0 ? "from index " + std::to_string(offset / sizeof(int)) + " " : std::string()) +
+             "of an array of " + std::to_string(host.resources.array_size(array));
+      host.misused("read past an array's size: " + *why);
+      return false;
+    }
+  } else if (host.resources.array_state(const_cast<int*>(ints)) == HandleState::kReleased) {
+    *why = "the " + array_kind + " was released";
+    host.misused(array_kind + " used after its release");
+    return false;
+  }
+  return true;
+}
+
+// The creation options: count of them, each 0, the only one a datum axis
+// through a surface takes. Never read past a host array the options lie in,
+// nor through a released one.
+bool OptionsCheck(Host& host, const int* options, int option_count, std::string* why) {
+  if (options == nullptr || option_count <= 0) {
+    *why = "no options array";
+    host.misused(*why);
+    return false;
+  }
+  if (!IntsReadable(host, options, option_count, "options", "options array", why)) return false;
+  for (int i = 0; i < option_count; ++i) {
+    if (options[i] != 0) {
+      *why = "option " + std::to_string(i) + " is " + std::to_string(options[i]) + ", not 0";
+      host.misused(*why);
+      return false;
+    }
+  }
+  return true;
+}
+
 // A feature made from the tree, or a status and why not.
 ProError FeatureMake(Host& host, ProSelection model_selection, ProElement tree, int* options, int option_count,
                      ProFeature* feature, ProErrorlist* errors, std::string* why) {
@@ -154,21 +206,19 @@ ProError FeatureMake(Host& host, ProSelection model_selection, ProElement tree, 
   Model* model = ModelOf(host, item.owner);
   if (item.type != PRO_ITEM_MODEL || model == nullptr) {
     *why = "the selection is not of a model";
-    return PRO_TK_BAD_INPUTS;
-  }
-  if (options == nullptr || option_count <= 0) {
-    *why = "no options array";
     host.misused(*why);
     return PRO_TK_BAD_INPUTS;
   }
+  if (!OptionsCheck(host, options, option_count, why)) return PRO_TK_BAD_INPUTS;
   if (errors != nullptr) *errors = ProErrorlist{};
   TreeFault fault;
   Surface* surface = ThroughSurface(*model, *tree, &fault);
   if (surface == nullptr) {
     if (errors != nullptr) *errors = ProErrorlist{1, fault.element, PRO_TK_BAD_INPUTS};
     *why = "element " + std::to_string(fault.element) + ": " + fault.reason;
-    // A part missing after an injected fault is the fault's doing.
-    if (!fault.missing || host.faults.injected() == 0) host.misused("bad element tree: " + *why);
+    // A part missing because an injected fault struck its own building is
+    // the fault's doing; a fault anywhere else explains nothing.
+    if (!fault.missing || !host.tree_faults.excuses(fault.element)) host.misused("bad element tree: " + *why);
     return PRO_TK_GENERAL_ERROR;
   }
   Vec3 from, to;
@@ -202,6 +252,9 @@ ProError ProFeatureCreate(Host& host, ProSelection model_selection, ProElement t
                           ProFeature* feature, ProErrorlist* errors) {
   std::string why;
   ProError status = FeatureMake(host, model_selection, tree, options, option_count, feature, errors, &why);
+  // The next tree is built afresh: what a fault did to this one excuses
+  // nothing there.
+  host.tree_faults.clear();
   if (status != PRO_TK_NO_ERROR) {
     Model* model =
         host.resources.selections.holds(model_selection) ? ModelOf(host, model_selection->item.owner) : nullptr;
@@ -209,6 +262,46 @@ ProError ProFeatureCreate(Host& host, ProSelection model_selection, ProElement t
                  "datum axis feature not created: " + why);
   }
   return status;
+}
+
+// What an injected fault kept from the tree being built. An element's own
+// building is its allocation, its addition under its parent, the setting of
+// its value, and the making of that value, which follows the element's
+// allocation; for the reference, also the selection of the surface and the
+// surface's id it is made from.
+
+void FaultStruck(Host& host, fault_in::ProElementAlloc, int element_id, ProElement*) {
+  host.tree_faults.latest_element = element_id;
+  host.tree_faults.strike(element_id);
+}
+
+void FaultStruck(Host& host, fault_in::ProElemtreeElementAdd, ProElement, ProElempath, ProElement element) {
+  if (host.resources.elements.state(element) == HandleState::kLive) host.tree_faults.strike(element->id);
+}
+
+void FaultStruck(Host& host, fault_in::ProElementValueSet, ProElement element, ProValue) {
+  if (host.resources.elements.state(element) == HandleState::kLive) host.tree_faults.strike(element->id);
+}
+
+void FaultStruck(Host& host, fault_in::ProValueAlloc, ProValue*) {
+  if (host.tree_faults.latest_element != 0) host.tree_faults.strike(host.tree_faults.latest_element);
+}
+
+void FaultStruck(Host& host, fault_in::ProValueDataSet, ProValue, ProValueData*) {
+  if (host.tree_faults.latest_element != 0) host.tree_faults.strike(host.tree_faults.latest_element);
+}
+
+void FaultStruck(Host& host, fault_in::ProSelectionAlloc, ProAsmcomppath, ProModelitem* item, ProSelection*) {
+  if (item != nullptr && item->type == PRO_ITEM_SURFACE) host.tree_faults.strike(PRO_ELEM_CONSTRAINT_REFERENCE);
+}
+
+void FaultStruck(Host& host, fault_in::ProSurfaceIdGet, ProSurface, int*) {
+  host.tree_faults.strike(PRO_ELEM_CONSTRAINT_REFERENCE);
+}
+
+void FaultStruck(Host& host, fault_in::ProFeatureCreate, ProSelection, ProElement, int*, int, ProFeature*,
+                 ProErrorlist*) {
+  host.tree_faults.clear();
 }
 
 namespace {
@@ -224,25 +317,7 @@ bool GroupNameRead(const wchar_t* name, std::string* text) {
 
 ProError GroupMake(Host& host, Model& model, const int* feature_ids, int count, const std::string& name,
                    ProGroup* group, std::string* why) {
-  // Never read past an array the host handed out, nor through a stale one.
-  // The ids may start anywhere among a live array's elements.
-  ProArray array = nullptr;
-  size_t offset = 0;
-  if (host.resources.array_holding(feature_ids, &array, &offset)) {
-    size_t bytes = static_cast<size_t>(host.resources.array_size(array)) * host.resources.array_element_size(array);
-    size_t held = offset < bytes ? (bytes - offset) / sizeof(int) : 0;
-    if (static_cast<size_t>(count) > held) {
-      *why = std::to_string(count) + " ids asked " +
-             (offset != 0 ? "from index " + std::to_string(offset / sizeof(int)) + " " : std::string()) +
-             "of an array of " + std::to_string(host.resources.array_size(array));
-      host.misused("read past an array's size: " + *why);
-      return PRO_TK_BAD_INPUTS;
-    }
-  } else if (host.resources.array_state(const_cast<int*>(feature_ids)) == HandleState::kReleased) {
-    *why = "the id array was released";
-    host.misused("id array used after its release");
-    return PRO_TK_BAD_INPUTS;
-  }
+  if (!IntsReadable(host, feature_ids, count, "ids", "id array", why)) return PRO_TK_BAD_INPUTS;
   if (model.group(name) != nullptr) {
     *why = "the name is taken in the model";
     return PRO_TK_E_FOUND;

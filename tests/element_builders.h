@@ -30,11 +30,14 @@ inline ProValue SelectionValue(ProSelection selection) {
   return value;
 }
 
-// An element of the given id, holding the value when one is given.
+// An element of the given id, holding the value when one is given. A value
+// that could not be set (an injected fault, say) is released here, as
+// nothing else holds it.
 inline ProElement Element(int id, ProValue value = nullptr) {
   ProElement element = nullptr;
   ProElementAlloc(id, &element);
-  if (value != nullptr) ProElementValueSet(element, value);
+  if (value != nullptr && (element == nullptr || ProElementValueSet(element, value) != PRO_TK_NO_ERROR))
+    ProValueFree(&value);
   return element;
 }
 

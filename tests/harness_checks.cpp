@@ -6,6 +6,8 @@
 namespace testing_support {
 
 Harness::~Harness() {
+  // The plug-in's terminator is held to the same rules as the rest of it.
+  host.stop();
   EXPECT_TRUE(host.ledger.misuse.empty()) << "the toolkit was misused:\n" << standin::MisuseText(host.ledger);
   EXPECT_EQ(host.resources.counts().total(), 0u) << "left allocated: " << standin::Describe(host.resources.counts());
 }

@@ -28,6 +28,15 @@ std::string Reasons(const std::vector<standin::LedgerEntry>& entries) {
 
 // --- Feature creation from a datum axis tree --------------------------------
 
+// The creation options handed over with a tree.
+enum class OptionsGiven {
+  kZero,            // a local array holding 0, count 1: what the plug-in gives
+  kNone,            // none at all
+  kShortHostArray,  // a host array of one, count 2
+  kReleasedArray,   // a host array released before the call
+  kSeven,           // a local array holding 7
+};
+
 // What is wrong with a tree; the defaults make the tree the host wants.
 struct TreeShape {
   bool out_of_order = false;  // the constraints before the feature type
@@ -36,20 +45,31 @@ struct TreeShape {
   bool child_under_value = false;  // an element under the constraint type
   bool reference = true;           // the reference element is there
   int reference_surface = 11;
-  bool options = true;
+  bool root_under_another = false;  // the root stands under another element
+  OptionsGiven options = OptionsGiven::kZero;
+  bool surface_as_model = false;  // the model selection selects a surface
 };
 
-// Builds trees as a plug-in does, and keeps what it must release.
+// Builds trees as a plug-in does, and keeps what it must release, the trees
+// it built included.
 class TreeBuilder {
  public:
   explicit TreeBuilder(Model* part) : part_(part) {}
   ~TreeBuilder() {
     for (ProElement& element : loose_) ProElementFree(&element);
     for (ProSelection& selection : selections_) ProSelectionFree(&selection);
+    for (ProArray& array : arrays_) ProArrayFree(&array);
   }
 
   ProElement Build(const TreeShape& shape) {
     ProElement root = Element(PRO_ELEM_TREE_ROOT);
+    if (shape.root_under_another) {
+      ProElement outer = Element(PRO_ELEM_AXIS_CONSTRAINTS);
+      loose_.push_back(outer);
+      ProElemtreeElementAdd(outer, nullptr, root);
+    } else {
+      loose_.push_back(root);
+    }
     ProElement feature_type = Element(PRO_ELEM_FEATURE_TYPE, IntValue(PRO_FEAT_DATUM_AXIS));
     ProElement constraints = Element(PRO_ELEM_AXIS_CONSTRAINTS);
     if (shape.out_of_order) {
@@ -76,13 +96,46 @@ class TreeBuilder {
     return root;
   }
 
-  ProSelection ModelSelection() {
-    ProModelitem item{};
-    ProMdlToModelitem(part_, &item);
+  ProSelection ModelSelection(bool surface_instead = false) {
+    ProModelitem item{PRO_ITEM_SURFACE, 11, part_};
+    if (!surface_instead) ProMdlToModelitem(part_, &item);
     ProSelection selection = nullptr;
     ProSelectionAlloc(nullptr, &item, &selection);
     selections_.push_back(selection);
     return selection;
+  }
+
+  // Creates a feature from the tree with the options given.
+  ProError Create(ProSelection model, ProElement tree, OptionsGiven given, ProErrorlist* errors) {
+    int zero[1] = {0};
+    int seven[1] = {7};
+    int* options = zero;
+    int count = 1;
+    ProArray array = nullptr;
+    switch (given) {
+      case OptionsGiven::kZero:
+        break;
+      case OptionsGiven::kNone:
+        options = nullptr;
+        count = 0;
+        break;
+      case OptionsGiven::kShortHostArray:
+      case OptionsGiven::kReleasedArray:
+        ProArrayAlloc(1, sizeof(int), 1, &array);
+        static_cast<int*>(array)[0] = 0;
+        options = static_cast<int*>(array);
+        count = given == OptionsGiven::kShortHostArray ? 2 : 1;
+        if (given == OptionsGiven::kReleasedArray)
+          ProArrayFree(&array);
+        else
+          arrays_.push_back(array);
+        break;
+      case OptionsGiven::kSeven:
+        options = seven;
+        break;
+    }
+    ProFeature feature{};
+    return ProFeatureCreate(model, tree, options, count, &feature, errors);
   }
 
  private:
@@ -94,6 +147,7 @@ class TreeBuilder {
   Model* part_;
   std::vector<ProElement> loose_;
   std::vector<ProSelection> selections_;
+  std::vector<ProArray> arrays_;
 };
 
 TEST(HostStrictFeatureCreate, EachTreeFaultIsRefusedAndNamesItsElement) {
@@ -122,7 +176,18 @@ TEST(HostStrictFeatureCreate, EachTreeFaultIsRefusedAndNamesItsElement) {
        PRO_ELEM_CONSTRAINT_REFERENCE, "bad element tree: element 2018: surface 1 has no axis of revolution"},
       {"reference missing", shape([](TreeShape& s) { s.reference = false; }), PRO_TK_GENERAL_ERROR,
        PRO_ELEM_CONSTRAINT_REFERENCE, "bad element tree: element 2018: the element is missing"},
-      {"no options array", shape([](TreeShape& s) { s.options = false; }), PRO_TK_BAD_INPUTS, 0, "no options array"},
+      {"root under another element", shape([](TreeShape& s) { s.root_under_another = true; }), PRO_TK_GENERAL_ERROR,
+       PRO_ELEM_TREE_ROOT, "bad element tree: element 386: the root stands under element 2015"},
+      {"no options array", shape([](TreeShape& s) { s.options = OptionsGiven::kNone; }), PRO_TK_BAD_INPUTS, 0,
+       "no options array"},
+      {"options past their host array", shape([](TreeShape& s) { s.options = OptionsGiven::kShortHostArray; }),
+       PRO_TK_BAD_INPUTS, 0, "read past an array's size: 2 options asked of an array of 1"},
+      {"options in a released array", shape([](TreeShape& s) { s.options = OptionsGiven::kReleasedArray; }),
+       PRO_TK_BAD_INPUTS, 0, "options array used after its release"},
+      {"an option other than 0", shape([](TreeShape& s) { s.options = OptionsGiven::kSeven; }), PRO_TK_BAD_INPUTS, 0,
+       "option 0 is 7, not 0"},
+      {"a surface for the model", shape([](TreeShape& s) { s.surface_as_model = true; }), PRO_TK_BAD_INPUTS, 0,
+       "the selection is not of a model"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -132,14 +197,10 @@ TEST(HostStrictFeatureCreate, EachTreeFaultIsRefusedAndNamesItsElement) {
     AddSplitCylinder(*part, 11, {0, 0, 0}, {0, 0, 1}, 5.0);
     {
       TreeBuilder builder(part);
-      ProSelection model = builder.ModelSelection();
+      ProSelection model = builder.ModelSelection(c.shape.surface_as_model);
       ProElement tree = builder.Build(c.shape);
-      int options[1] = {0};
-      ProFeature feature{};
       ProErrorlist errors{};
-      EXPECT_EQ(ProFeatureCreate(model, tree, c.shape.options ? options : nullptr, c.shape.options ? 1 : 0, &feature,
-                                 &errors),
-                c.status);
+      EXPECT_EQ(builder.Create(model, tree, c.shape.options, &errors), c.status);
       EXPECT_EQ(errors.count, c.element != 0 ? 1 : 0);
       EXPECT_EQ(errors.first_element, c.element);
       EXPECT_TRUE(harness.host.added_features.empty());
@@ -152,38 +213,80 @@ TEST(HostStrictFeatureCreate, EachTreeFaultIsRefusedAndNamesItsElement) {
       EXPECT_EQ(harness.host.ledger.refusals[0].call, call);
       EXPECT_NE(harness.host.ledger.refusals[0].reason.find("datum axis feature not created"), std::string::npos);
       harness.host.ledger.clear();
-      ProElementFree(&tree);
     }
     EXPECT_EQ(harness.host.resources.counts().total(), 0u) << Describe(harness.host.resources.counts());
   }
 }
 
-// A part of the tree an injected fault kept out is refused all the same, but
-// the plug-in broke no rule: a refusal, no misuse.
-TEST(HostStrictFeatureCreate, PartMissingAfterAnInjectedFaultIsARefusalOnly) {
-  Harness harness;
-  Model* part = AddModel(harness.host, "part", PRO_MDL_PART);
-  AddSplitCylinder(*part, 11, {0, 0, 0}, {0, 0, 1}, 5.0);
-  {
-    TreeBuilder builder(part);
-    ProSelection model = builder.ModelSelection();
-    // The fifth addition puts the reference under the constraint.
-    harness.host.faults.fail_nth("ProElemtreeElementAdd", 5, PRO_TK_GENERAL_ERROR);
-    ProElement tree = builder.Build(TreeShape{});
-    int options[1] = {0};
-    ProFeature feature{};
-    ProErrorlist errors{};
-    EXPECT_EQ(ProFeatureCreate(model, tree, options, 1, &feature, &errors), PRO_TK_GENERAL_ERROR);
-    harness.host.faults.clear();
-    EXPECT_EQ(errors.first_element, PRO_ELEM_CONSTRAINT_REFERENCE);
-    EXPECT_TRUE(harness.host.ledger.misuse.empty()) << Reasons(harness.host.ledger.misuse);
-    ASSERT_EQ(harness.host.ledger.refusals.size(), 1u);
-    EXPECT_EQ(harness.host.ledger.refusals[0].reason,
-              "model \"part\": datum axis feature not created: element 2018: the element is missing");
-    harness.host.ledger.clear();
-    ProElementFree(&tree);
+// A part of the tree missing because an injected fault struck its own
+// building is refused all the same, but the plug-in broke no rule: a refusal,
+// no misuse. A fault anywhere else, or in an earlier tree's building,
+// excuses nothing.
+TEST(HostStrictFeatureCreate, OnlyAFaultInAnElementsOwnBuildingExcusesItsAbsence) {
+  struct Case {
+    const char* what;
+    // Runs before the tree is built, with the fault armed.
+    std::function<void(TreeBuilder&, ProSelection model)> before;
+    const char* operation;  // the operation whose n-th call fails, counted from the arming
+    int nth;
+    bool reference;  // the builder adds the reference
+    std::string refusal;
+    bool misuse;
+  };
+  auto nothing = [](TreeBuilder&, ProSelection) {};
+  const std::string missing = "element 2018: the element is missing";
+  const std::string no_value = "element 2018: the element holds no value";
+  const Case cases[] = {
+      // The fifth addition puts the reference under the constraint.
+      {"the reference's addition failed", nothing, "ProElemtreeElementAdd", 5, true, missing, false},
+      {"the reference's allocation failed", nothing, "ProElementAlloc", 6, true, missing, false},
+      // The third value set is the reference's.
+      {"the reference's value set failed", nothing, "ProElementValueSet", 3, true, no_value, false},
+      {"the surface's selection failed", nothing, "ProSelectionAlloc", 1, true, no_value, false},
+      {"an unrelated call failed before",
+       [](TreeBuilder&, ProSelection) {
+         ProArray array = nullptr;
+         EXPECT_NE(ProArrayAlloc(1, sizeof(int), 1, &array), PRO_TK_NO_ERROR);
+       },
+       "ProArrayAlloc", 1, false, missing, true},
+      {"the fault struck the tree before",
+       [](TreeBuilder& builder, ProSelection model) {
+         ProErrorlist errors{};
+         EXPECT_EQ(builder.Create(model, builder.Build(TreeShape{}), OptionsGiven::kZero, &errors),
+                   PRO_TK_GENERAL_ERROR);
+       },
+       "ProElemtreeElementAdd", 5, false, missing, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness harness;
+    Model* part = AddModel(harness.host, "part", PRO_MDL_PART);
+    AddSplitCylinder(*part, 11, {0, 0, 0}, {0, 0, 1}, 5.0);
+    {
+      TreeBuilder builder(part);
+      ProSelection model = builder.ModelSelection();
+      harness.host.faults.fail_nth(c.operation, c.nth, PRO_TK_GENERAL_ERROR);
+      c.before(builder, model);
+      TreeShape shape;
+      shape.reference = c.reference;
+      ProElement tree = builder.Build(shape);
+      ProErrorlist errors{};
+      EXPECT_EQ(builder.Create(model, tree, OptionsGiven::kZero, &errors), PRO_TK_GENERAL_ERROR);
+      harness.host.faults.clear();
+      EXPECT_EQ(errors.first_element, PRO_ELEM_CONSTRAINT_REFERENCE);
+      ASSERT_FALSE(harness.host.ledger.refusals.empty());
+      EXPECT_EQ(harness.host.ledger.refusals.back().reason,
+                "model \"part\": datum axis feature not created: " + c.refusal);
+      if (c.misuse) {
+        EXPECT_EQ(MisuseTake(harness.host),
+                  std::vector<std::string>{"ProFeatureCreate: bad element tree: " + c.refusal});
+      } else {
+        EXPECT_TRUE(harness.host.ledger.misuse.empty()) << Reasons(harness.host.ledger.misuse);
+      }
+      harness.host.ledger.clear();
+    }
+    EXPECT_EQ(harness.host.resources.counts().total(), 0u) << Describe(harness.host.resources.counts());
   }
-  EXPECT_EQ(harness.host.resources.counts().total(), 0u);
 }
 
 // --- Handles ----------------------------------------------------------------
@@ -348,8 +451,9 @@ TEST(HostStrictHandles, StaleOrForeignHandleInUseIsRefused) {
   EXPECT_EQ(harness.host.resources.counts().total(), 0u) << Describe(harness.host.resources.counts());
 }
 
-// An element tree stays a tree, and a value belongs to one element: either
-// broken, a release would reach something twice.
+// An element tree stays a tree, a value belongs to one element, an element
+// to one tree, and an element holds one value: any of these broken, a
+// release would reach something twice or never.
 TEST(HostStrictHandles, ElementsFormATreeAndValuesBelongToOneElement) {
   Harness harness;
   ProElement root = nullptr, child = nullptr, other = nullptr;
@@ -365,16 +469,39 @@ TEST(HostStrictHandles, ElementsFormATreeAndValuesBelongToOneElement) {
   ProValueDataSet(value, &data);
   ASSERT_EQ(ProElementValueSet(child, value), PRO_TK_NO_ERROR);
 
+  ProValue second = nullptr;
+  ProValueAlloc(&second);
+  ProValueDataSet(second, &data);
+  standin::ResourceCounts before = harness.host.resources.counts();
+
   EXPECT_EQ(ProElemtreeElementAdd(other, nullptr, child), PRO_TK_BAD_INPUTS);
   EXPECT_EQ(ProElemtreeElementAdd(child, nullptr, root), PRO_TK_BAD_INPUTS);
   EXPECT_EQ(ProElementValueSet(other, value), PRO_TK_BAD_INPUTS);
+  // Setting the value the element holds again changes nothing; another one
+  // would leave the first to be released twice or never.
+  EXPECT_EQ(ProElementValueSet(child, value), PRO_TK_NO_ERROR);
+  EXPECT_EQ(ProElementValueSet(child, second), PRO_TK_BAD_INPUTS);
+  ProElement held = child;
+  EXPECT_EQ(ProElementFree(&held), PRO_TK_BAD_INPUTS);
   EXPECT_EQ(MisuseTake(harness.host), (std::vector<std::string>{
                                           "ProElemtreeElementAdd: element 2015 already stands under element 386",
                                           "ProElemtreeElementAdd: element 386 would stand under itself",
                                           "ProElementValueSet: value already held by another element",
+                                          "ProElementValueSet: element 2015 already holds a value",
+                                          "ProElementFree: element released while element 386 holds it",
                                       }));
+  // Each refusal left the tree and its values as they were.
+  EXPECT_EQ(held, child);
+  EXPECT_EQ(child->parent, root);
+  EXPECT_EQ(root->children, std::vector<ProElementObject*>{child});
+  EXPECT_EQ(child->value, value);
+  EXPECT_EQ(value->holder, child);
+  EXPECT_EQ(second->holder, nullptr);
+  EXPECT_TRUE(harness.host.resources.counts() == before) << Describe(harness.host.resources.counts());
+
   EXPECT_EQ(ProElementFree(&root), PRO_TK_NO_ERROR);
   EXPECT_EQ(ProElementFree(&other), PRO_TK_NO_ERROR);
+  EXPECT_EQ(ProValueFree(&second), PRO_TK_NO_ERROR);
 }
 
 // New elements are not zero, so that a plug-in that reads them before it

@@ -278,14 +278,15 @@ std::vector<std::pair<unsigned long, std::string>> CallLines(const std::string& 
 
 // A module that breaks each rule of the toolkit once: the report names every
 // misuse in the call that made it, in the order they were made, and nothing
-// else as misuse; the refused creations are those misuses; the selection the
-// module kept is reported; the exit status says the plug-in misbehaved.
+// else as misuse, its terminator's included; the refused creations are those
+// misuses; what the module kept is reported; the exit status says the plug-in
+// misbehaved.
 TEST_F(StandinCli, MisuseModuleHasEachMisuseReportedAndExitsThree) {
   Ran ran = Run({ROTAFIND_SOURCE_DIR "/tests/misuse_module/misuse_model.json", "--module", ROTAFIND_MISUSE_MODULE});
   EXPECT_EQ(ran.status, 3) << ran.err;
   EXPECT_EQ(ran.out, "");
 
-  const std::vector<std::string> expected = {
+  std::vector<std::string> expected = {
       "ProGeomitemdataFree: geometry-data record released twice",
       "ProSelectionFree: selection released twice",
       "ProValueDataSet: selection used after its release",
@@ -303,6 +304,23 @@ TEST_F(StandinCli, MisuseModuleHasEachMisuseReportedAndExitsThree) {
       "ProArrayObjectAdd: index 5 outside an array of size 1",
       "ProValueFree: value released while an element holds it",
   };
+  size_t refusals = 6;
+  // The element rules and feature creation's inputs, broken after the rest;
+  // each creation refused is a refusal too.
+  const std::vector<std::string> tree_rules = {
+      "ProElementFree: element released while element 386 holds it",
+      "ProElementValueSet: element 387 already holds a value",
+      "ProFeatureCreate: read past an array's size: 2 options asked of an array of 1",
+      "ProFeatureCreate: options array used after its release",
+      "ProFeatureCreate: option 0 is 7, not 0",
+      "ProFeatureCreate: the selection is not of a model",
+      "ProFeatureCreate: bad element tree: element 386: the root stands under element 2015",
+  };
+  expected.insert(expected.end(), tree_rules.begin(), tree_rules.end());
+  refusals += 5;
+  // The terminator's, last of all: the module ends before the report.
+  expected.push_back("ProValueFree: value released twice");
+
   auto misuse = CallLines(ran.err, "misuse: call ");
   unsigned long previous = 0;
   for (const std::string& row : expected) {
@@ -314,13 +332,14 @@ TEST_F(StandinCli, MisuseModuleHasEachMisuseReportedAndExitsThree) {
 
   // Every refusal came from one of the misuses, in the same call.
   auto refused = CallLines(ran.err, "refused: call ");
-  EXPECT_EQ(refused.size(), 6u) << ran.err;
+  EXPECT_EQ(refused.size(), refusals) << ran.err;
   for (const auto& line : refused) {
     EXPECT_TRUE(std::any_of(misuse.begin(), misuse.end(), [&](const auto& m) { return m.first == line.first; }))
         << "refused: call " << line.first << ", " << line.second;
   }
   EXPECT_NE(ran.err.find("pick added 0 datum axis features and 0 groups\n"), std::string::npos) << ran.err;
-  EXPECT_NE(ran.err.find("the plug-in left 0 arrays, 1 selections, 0 elements, 0 values, 0 geometry-data records "
+  // The selection the action kept and the element the terminator kept.
+  EXPECT_NE(ran.err.find("the plug-in left 0 arrays, 1 selections, 1 elements, 0 values, 0 geometry-data records "
                          "unreleased\n"),
             std::string::npos)
       << ran.err;

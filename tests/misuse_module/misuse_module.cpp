@@ -1,9 +1,10 @@
 // A plug-in module for the tests alone. Its Rotafind action breaks each rule
 // of the toolkit once, through the toolkit as a plug-in calls it, and leaves
-// one selection unreleased, so that a test can see standin-host name every
-// misuse. It works on misuse_model.json beside it: the part "bench" with a
-// plane (surface 1), a cylinder stored as two halves (11, 12) and a datum
-// axis feature (3) with its axis (4).
+// one selection unreleased; its terminator breaks one more and leaves an
+// element unreleased; so a test can see standin-host name every misuse. It
+// works on misuse_model.json beside it: the part "bench" with a plane
+// (surface 1), a cylinder stored as two halves (11, 12) and a datum axis
+// feature (3) with its axis (4).
 #include "host_toolkit/toolkit.h"
 #include "host_toolkit/toolkit_module.h"
 #include "tests/element_builders.h"
@@ -151,6 +152,73 @@ void ValueReleasedWhileHeld() {
   ProElementFree(&element);
 }
 
+// --- Element rules, feature creation's inputs, the terminator --------------
+
+void ChildElementReleased() {
+  ProElement root = Element(PRO_ELEM_TREE_ROOT);
+  ProElement child = Element(PRO_ELEM_FEATURE_TYPE, IntValue(PRO_FEAT_DATUM_AXIS));
+  ProElemtreeElementAdd(root, nullptr, child);
+  ProElementFree(&child);  // misuse: the root holds it and releases it with itself
+  ProElementFree(&root);
+}
+
+void SecondValueSet() {
+  ProElement element = Element(PRO_ELEM_FEATURE_TYPE, IntValue(PRO_FEAT_DATUM_AXIS));
+  ProValue second = IntValue(PRO_FEAT_DATUM_AXIS);
+  ProElementValueSet(element, second);  // misuse: the element holds a value already
+  ProValueFree(&second);
+  ProElementFree(&element);
+}
+
+// A well-formed tree through the cylinder, handed over with the options and
+// the model selection given.
+void TreeHandedOver(ProSelection model, ProSelection reference, int* options, int option_count) {
+  ProElement tree = DatumAxisTree(reference, Flaw::kNone);
+  ProFeature feature{};
+  ProErrorlist errors{};
+  ProFeatureCreate(model, tree, options, option_count, &feature, &errors);
+  ProElementFree(&tree);
+}
+
+void FeatureCreateInputsBreak(ProMdl model) {
+  ProSelection model_selection = ModelSelection(model);
+  ProSelection through_cylinder = SelectionOf(model, PRO_ITEM_SURFACE, kCylinder);
+
+  ProArray options = nullptr;
+  ProArrayAlloc(1, sizeof(int), 1, &options);
+  static_cast<int*>(options)[0] = 0;
+  // misuse: two options asked of an array that holds one
+  TreeHandedOver(model_selection, through_cylinder, static_cast<int*>(options), 2);
+  int* released = static_cast<int*>(options);
+  ProArrayFree(&options);
+  TreeHandedOver(model_selection, through_cylinder, released, 1);  // misuse: the array is gone
+  int unknown[1] = {7};
+  TreeHandedOver(model_selection, through_cylinder, unknown, 1);  // misuse: 0 is the only option
+  int plain[1] = {0};
+  // misuse: the feature goes in the model of the selection, which must be a model's
+  TreeHandedOver(through_cylinder, through_cylinder, plain, 1);
+
+  // misuse: the root handed over stands under another element
+  ProElement outer = Element(PRO_ELEM_AXIS_CONSTRAINTS);
+  ProElement tree = DatumAxisTree(through_cylinder, Flaw::kNone);
+  ProElemtreeElementAdd(outer, nullptr, tree);
+  ProFeature feature{};
+  ProErrorlist errors{};
+  ProFeatureCreate(model_selection, tree, plain, 1, &feature, &errors);
+  ProElementFree(&outer);
+
+  ProSelectionFree(&through_cylinder);
+  ProSelectionFree(&model_selection);
+}
+
+void TreeRulesBreak(ProMdl model) {
+  ChildElementReleased();
+  SecondValueSet();
+  FeatureCreateInputsBreak(model);
+}
+
+// --- end of the element rules -----------------------------------------------
+
 int MisuseAction(void) {
   ProMdl model = nullptr;
   ProSurface cylinder = nullptr;
@@ -182,6 +250,7 @@ int MisuseAction(void) {
   ProFeatureGeomitemVisit(&feature, 77, GeomitemFound, nullptr, nullptr);
   IdsPastTheirArray(model);
   ValueReleasedWhileHeld();
+  TreeRulesBreak(model);
 
   // Left unreleased on purpose: the host must say so.
   SelectionOf(model, PRO_ITEM_SURFACE, kCylinder);
@@ -201,6 +270,14 @@ int toolkit_plugin_initialize(int, char**, const char*, const char*, wchar_t*) {
                                      nullptr, 0, command, L"usrmsg.txt");
 }
 
-void toolkit_plugin_terminate(void) {}
+// The terminator is held to the toolkit's rules too: it releases a value
+// twice and leaves an element unreleased.
+void toolkit_plugin_terminate(void) {
+  ProValue value = IntValue(1);
+  ProValue copy = value;
+  ProValueFree(&value);
+  ProValueFree(&copy);  // misuse: released twice
+  Element(PRO_ELEM_TREE_ROOT);
+}
 
 }  // extern "C"
