@@ -30,6 +30,7 @@ Axis* Model::add_axis(Feature& feature, int id, const Vec3& from, const Vec3& to
   axis->to = to;
   axis->owner = this;
   axes_by_id_.emplace(id, axis);
+  if (handles != nullptr) handles->add(static_cast<ProAxis>(axis), ItemKind::kAxis);
   return axis;
 }
 
@@ -37,6 +38,10 @@ Surface* Model::index_surface(Surface* surface) {
   surface->owner = this;
   surfaces_by_id_.emplace(surface->id, surface);
   if (!surface->shared.empty()) shared_[surface->shared].push_back(surface);
+  if (handles != nullptr) {
+    handles->add(&surface->visit_handle, ItemKind::kSurface);
+    handles->add(&surface->init_handle, ItemKind::kSurface);
+  }
   return surface;
 }
 
@@ -54,6 +59,7 @@ Quilt* Model::add_quilt(int id) {
   quilt->id = id;
   quilt->owner = this;
   quilts_by_id_.emplace(id, quilt);
+  if (handles != nullptr) handles->add(static_cast<ProQuilt>(quilt), ItemKind::kQuilt);
   return quilt;
 }
 
@@ -105,7 +111,8 @@ Model* ModelStore::add(const std::string& name, int type) {
   model->type = type;
   model->session_id = ++next_session_id_;
   by_name_.emplace(name, model);
-  known_.emplace(model, true);
+  model->handles = handles_.get();
+  handles_->add(static_cast<ProMdl>(model), ItemKind::kModel);
   return model;
 }
 
@@ -114,6 +121,9 @@ Model* ModelStore::find(const std::string& name) const {
   return found == by_name_.end() ? nullptr : found->second;
 }
 
-bool ModelStore::holds(const Model* model) const { return model != nullptr && known_.count(model) != 0; }
+bool ModelStore::holds(const Model* model) const {
+  const ItemKind* found = model == nullptr ? nullptr : kind(static_cast<const ProModelObject*>(model));
+  return found != nullptr && *found == ItemKind::kModel;
+}
 
 }  // namespace standin

@@ -22,6 +22,26 @@ namespace standin {
 
 using Vec3 = std::array<double, 3>;
 
+// What a handle the store's models hand out stands for.
+enum class ItemKind : unsigned char { kModel, kSurface, kAxis, kQuilt };
+
+// Every model, surface, axis and quilt handle, by its address: one lookup
+// tells a handle the host handed out from one of another kind or a stray
+// address, without reading through it. A surface has two handles, the one
+// visits hand out and the one ProSurfaceInit gives.
+class HandleIndex {
+ public:
+  void add(const void* handle, ItemKind kind) { kinds_.emplace(handle, kind); }
+  // Null for an address that is no such handle.
+  const ItemKind* find(const void* handle) const {
+    auto found = kinds_.find(handle);
+    return found == kinds_.end() ? nullptr : &found->second;
+  }
+
+ private:
+  std::unordered_map<const void*, ItemKind> kinds_;
+};
+
 struct Model;
 struct Surface;
 
@@ -98,6 +118,7 @@ struct Model : ProModelObject {
   std::vector<std::unique_ptr<Surface>> surfaces;
   std::vector<std::unique_ptr<Quilt>> quilts;
   std::vector<Group> groups;
+  HandleIndex* handles = nullptr;  // the store's, where every handle added is entered
 
   Model() = default;
   Model(const Model&) = delete;
@@ -150,13 +171,17 @@ class ModelStore {
   Model* add(const std::string& name, int type);  // null when the name is taken
   Model* find(const std::string& name) const;
   bool holds(const Model* model) const;
+  // What a handle stands for; null for an address that is no model,
+  // surface, axis or quilt handle of the store's.
+  const ItemKind* kind(const void* handle) const { return handles_->find(handle); }
   const std::vector<std::unique_ptr<Model>>& models() const { return models_; }
   Model* current = nullptr;
 
  private:
   std::vector<std::unique_ptr<Model>> models_;
   std::unordered_map<std::string, Model*> by_name_;
-  std::unordered_map<const Model*, bool> known_;
+  // Apart, so that the models' pointer to it survives a move of the store.
+  std::unique_ptr<HandleIndex> handles_ = std::make_unique<HandleIndex>();
   int next_session_id_ = 0;
 };
 

@@ -151,7 +151,7 @@ ProError FeatureMake(Host& host, ProSelection model_selection, ProElement tree, 
     return PRO_TK_BAD_INPUTS;
   }
   const ProModelitem& item = model_selection->item;
-  Model* model = ModelOf(host, item.owner);
+  Model* model = ModelHeld(host, item.owner);
   if (item.type != PRO_ITEM_MODEL || model == nullptr) {
     *why = "the selection is not of a model";
     return PRO_TK_BAD_INPUTS;
@@ -204,7 +204,7 @@ ProError ProFeatureCreate(Host& host, ProSelection model_selection, ProElement t
   ProError status = FeatureMake(host, model_selection, tree, options, option_count, feature, errors, &why);
   if (status != PRO_TK_NO_ERROR) {
     Model* model =
-        host.resources.selections.holds(model_selection) ? ModelOf(host, model_selection->item.owner) : nullptr;
+        host.resources.selections.holds(model_selection) ? ModelHeld(host, model_selection->item.owner) : nullptr;
     host.refused((model != nullptr ? ModelNamed(*model) + ": " : std::string()) +
                  "datum axis feature not created: " + why);
   }
@@ -229,7 +229,15 @@ ProError GroupMake(Host& host, Model& model, const int* feature_ids, int count, 
   ProArray array = nullptr;
   size_t offset = 0;
   if (host.resources.array_holding(feature_ids, &array, &offset)) {
-    size_t bytes = static_cast<size_t>(host.resources.array_size(array)) * host.resources.array_element_size(array);
+    if (!host.resources.array_guard_check(array))
+      host.misused("the guard before element 0 of an array was overwritten");
+    int width = host.resources.array_element_size(array);
+    if (width != static_cast<int>(sizeof(int))) {
+      *why = "the ids are no array of ints";
+      host.misused("an array of " + std::to_string(width) + "-byte elements where an array of ids is expected");
+      return PRO_TK_BAD_INPUTS;
+    }
+    size_t bytes = static_cast<size_t>(host.resources.array_size(array)) * width;
     size_t held = offset < bytes ? (bytes - offset) / sizeof(int) : 0;
     if (static_cast<size_t>(count) > held) {
       *why = std::to_string(count) + " ids asked " +
@@ -238,7 +246,7 @@ ProError GroupMake(Host& host, Model& model, const int* feature_ids, int count, 
       host.misused("read past an array's size: " + *why);
       return PRO_TK_BAD_INPUTS;
     }
-  } else if (host.resources.array_state(const_cast<int*>(feature_ids)) == HandleState::kReleased) {
+  } else if (host.resources.array_ever_held(feature_ids)) {
     *why = "the id array was released";
     host.misused("id array used after its release");
     return PRO_TK_BAD_INPUTS;
