@@ -19,7 +19,7 @@ bool ObjectsReadable(Host& host, const void* objects, size_t bytes) {
   size_t held = static_cast<size_t>(header.size) * header.element_size;
   if (offset + bytes > held) {
     host.misused("objects read past an array's size: " + std::to_string(bytes) + " bytes asked from byte " +
-                 std::to_string(offset) + " of an array of " + std::to_string(held));
+                 std::to_string(offset) + " of an array of " + std::to_string(held) + " bytes");
     return false;
   }
   return true;
