@@ -36,14 +36,14 @@ ProError ProArrayAlloc(Host& host, int count, int element_size, int step, ProArr
 }
 
 ProError ProArrayObjectAdd(Host& host, ProArray* array, int index, int count, void* objects) {
-  const ArrayHeader* header = array == nullptr ? nullptr : ArrayOf(host, *array);
+  ArrayHeader* header = array == nullptr ? nullptr : ArrayOf(host, *array);
   if (header == nullptr || objects == nullptr || count <= 0) return PRO_TK_BAD_INPUTS;
   if (index != -1 && (index < 0 || index > header->size)) {
     host.misused("index " + std::to_string(index) + " outside an array of size " + std::to_string(header->size));
     return PRO_TK_BAD_INPUTS;
   }
   if (!ObjectsReadable(host, objects, static_cast<size_t>(count) * header->element_size)) return PRO_TK_BAD_INPUTS;
-  return host.resources.array_add(array, index, count, objects) ? PRO_TK_NO_ERROR : PRO_TK_OUT_OF_MEMORY;
+  return host.resources.array_add(array, index, count, objects, header) ? PRO_TK_NO_ERROR : PRO_TK_OUT_OF_MEMORY;
 }
 
 ProError ProArraySizeGet(Host& host, ProArray array, int* size) {

@@ -75,9 +75,9 @@ bool ReleaseLive(Host& host, HandleState state, const void* handle, const char* 
   return HandleLive(host, state, handle, kind);
 }
 
-const ArrayHeader* ArrayOf(Host& host, ProArray array, bool release) {
+ArrayHeader* ArrayOf(Host& host, ProArray array, bool release) {
   if (array == nullptr) return nullptr;
-  if (const ArrayHeader* header = host.resources.array_header(array)) {
+  if (ArrayHeader* header = host.resources.array_header(array)) {
     // The host's header is out of reach; the guard tells a write before
     // element 0 all the same.
     if (!host.resources.array_guard_check(array))

@@ -77,7 +77,7 @@ bool ReleaseLive(Host& host, HandleState state, const void* handle, const char* 
 
 // A live array's header, its guard checked; null, with the misuse recorded,
 // for anything else but null. A release names a wrong address as such.
-const ArrayHeader* ArrayOf(Host& host, ProArray array, bool release = false);
+ArrayHeader* ArrayOf(Host& host, ProArray array, bool release = false);
 
 inline ProFeature FeatureRecord(const Model& model, const Feature& feature) {
   return ProFeature{PRO_ITEM_FEATURE, feature.id, const_cast<Model*>(&model)};

@@ -86,10 +86,10 @@ bool Resources::array_guard_check(ProArray array) {
   return intact;
 }
 
-bool Resources::array_add(ProArray* array, int index, int count, const void* objects) {
-  auto found = arrays_.find(*array);
-  if (found == arrays_.end() || count <= 0 || objects == nullptr) return false;
-  ArrayHeader header = found->second;
+bool Resources::array_add(ProArray* array, int index, int count, const void* objects, ArrayHeader* held) {
+  if (held == nullptr) held = array_header(*array);
+  if (held == nullptr || count <= 0 || objects == nullptr) return false;
+  ArrayHeader header = *held;
   if (index != -1 && (index < 0 || index > header.size)) return false;
   long long needed = static_cast<long long>(header.size) + count;
   if (needed * header.element_size > INT32_MAX) return false;
@@ -115,7 +115,7 @@ bool Resources::array_add(ProArray* array, int index, int count, const void* obj
     moved.size = static_cast<int>(needed);
     GuardLay(grown);
     SpareRoomPoison(grown, moved);
-    arrays_.erase(found);
+    arrays_.erase(*array);
     array_blocks_.give_back(GuardOf(base), BlockBytes(header.capacity, header.element_size));
     arrays_.emplace(grown, moved);
     *array = grown;
@@ -133,7 +133,7 @@ bool Resources::array_add(ProArray* array, int index, int count, const void* obj
   MemoryUnpoison(base + header.size * width, bytes);
   std::memmove(base + at * width + bytes, base + at * width, (header.size - at) * width);
   std::memcpy(base + at * width, objects, bytes);
-  found->second.size = static_cast<int>(needed);
+  held->size = static_cast<int>(needed);
   return true;
 }
 

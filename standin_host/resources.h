@@ -78,6 +78,10 @@ class Resources {
     auto found = arrays_.find(array);
     return found == arrays_.end() ? nullptr : &found->second;
   }
+  ArrayHeader* array_header(ProArray array) {
+    auto found = arrays_.find(array);
+    return found == arrays_.end() ? nullptr : &found->second;
+  }
   bool array_holds(ProArray array) const { return array_header(array) != nullptr; }
   // What an address is to the arrays, for naming a misuse.
   enum class ArrayAddress {
@@ -92,8 +96,9 @@ class Resources {
   // guard is laid anew, so that each overwrite is told once.
   bool array_guard_check(ProArray array);
   // Inserts count objects at index (-1 appends); may move the array. The
-  // objects may lie in the array itself.
-  bool array_add(ProArray* array, int index, int count, const void* objects);
+  // objects may lie in the array itself. A caller that holds the array's
+  // header already passes it, to save the lookup.
+  bool array_add(ProArray* array, int index, int count, const void* objects, ArrayHeader* header = nullptr);
   int array_size(ProArray array) const { return array_header(array)->size; }
   // The live array whose room holds the address, and the address's offset
   // in bytes from its first element; false when no live array holds it.
