@@ -4,6 +4,31 @@
 
 namespace standin {
 
+// The kind takes the low bits of a handle's address.
+static_assert(alignof(Model) >= 8 && alignof(Axis) >= 8 && alignof(Quilt) >= 8 && alignof(ProSurfaceObject) >= 8,
+              "handles must leave their low three bits free");
+
+void HandleIndex::add(const void* handle, ItemKind kind) {
+  auto key = reinterpret_cast<uintptr_t>(handle);
+  if (key == 0 || (key & kKindBits) != 0 || find(handle) != ItemKind::kNone) return;
+  if ((count_ + 1) * 2 > slots_.size()) {
+    std::vector<uintptr_t> old(slots_.empty() ? 64 : slots_.size() * 2, 0);
+    old.swap(slots_);
+    shift_ = 64;
+    for (size_t size = slots_.size(); size > 1; size /= 2) --shift_;
+    for (uintptr_t slot : old)
+      if (slot != 0) place(slot);
+  }
+  place(key | static_cast<uintptr_t>(kind));
+  ++count_;
+}
+
+void HandleIndex::place(uintptr_t slot) {
+  size_t i = home(slot & ~kKindBits);
+  while (slots_[i] != 0) i = (i + 1) & (slots_.size() - 1);
+  slots_[i] = slot;
+}
+
 bool Model::take_id(int id) {
   if (id <= 0 || ids_.count(id) != 0) return false;
   ids_.emplace(id, true);
@@ -122,8 +147,7 @@ Model* ModelStore::find(const std::string& name) const {
 }
 
 bool ModelStore::holds(const Model* model) const {
-  const ItemKind* found = model == nullptr ? nullptr : kind(static_cast<const ProModelObject*>(model));
-  return found != nullptr && *found == ItemKind::kModel;
+  return model != nullptr && kind(static_cast<const ProModelObject*>(model)) == ItemKind::kModel;
 }
 
 }  // namespace standin

@@ -3,17 +3,17 @@
 namespace standin {
 
 std::string HandleWhat(const Host& host, const void* address) {
-  if (const ItemKind* kind = host.store.kind(address)) {
-    switch (*kind) {
-      case ItemKind::kModel:
-        return "a model";
-      case ItemKind::kSurface:
-        return "a surface handle";
-      case ItemKind::kAxis:
-        return "an axis handle";
-      case ItemKind::kQuilt:
-        return "a quilt handle";
-    }
+  switch (host.store.kind(address)) {
+    case ItemKind::kModel:
+      return "a model";
+    case ItemKind::kSurface:
+      return "a surface handle";
+    case ItemKind::kAxis:
+      return "an axis handle";
+    case ItemKind::kQuilt:
+      return "a quilt handle";
+    case ItemKind::kNone:
+      break;
   }
   const Resources& res = host.resources;
   struct Pooled {

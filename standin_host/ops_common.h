@@ -26,8 +26,7 @@ void WrongHandle(Host& host, const void* handle, const char* expected, const cha
 template <ItemKind kKind>
 bool ItemHandle(Host& host, const void* handle, const char* expected, const char* kind) {
   if (handle == nullptr) return false;
-  const ItemKind* found = host.store.kind(handle);
-  if (found != nullptr && *found == kKind) return true;
+  if (host.store.kind(handle) == kKind) return true;
   WrongHandle(host, handle, expected, kind);
   return false;
 }
@@ -38,8 +37,7 @@ inline Model* ModelOf(Host& host, ProMdl handle) {
 
 // A model the host checked before (a selection's owner): no ledger entry.
 inline Model* ModelHeld(const Host& host, ProMdl handle) {
-  const ItemKind* found = handle == nullptr ? nullptr : host.store.kind(handle);
-  return found != nullptr && *found == ItemKind::kModel ? static_cast<Model*>(handle) : nullptr;
+  return host.store.kind(handle) == ItemKind::kModel ? static_cast<Model*>(handle) : nullptr;
 }
 
 inline Feature* FeatureOf(Host& host, const ProFeature* record) {
