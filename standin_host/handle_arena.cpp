@@ -15,11 +15,11 @@ namespace {
 
 constexpr size_t kChunkBytes = 256 * 1024;
 constexpr size_t kAlign = 16;
-// The head of a released block is overwritten, so that a stale read outside
-// the sanitizer build sees nonsense rather than the old values: for a
-// geometry-data record, the references to its parts.
+// A released block is overwritten whole, so that a stale read outside the
+// sanitizer build sees nonsense rather than the old values.
 constexpr unsigned char kReleasedFill = 0xDB;
-constexpr size_t kFixedFillBytes = 32;
+constexpr size_t kSmallestBlock = 32;
+constexpr size_t kGranules = kChunkBytes / kAlign;  // where a block of any size may begin
 
 size_t RoundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
 
@@ -27,7 +27,7 @@ size_t RoundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
 // Reserved address space costs nothing until committed; 1 GiB a region
 // keeps an emulated Windows happy.
 constexpr size_t kRegionBytes = size_t{1} << 30;
-constexpr size_t kSpareLimit = 0;  // pages cannot move to a new address here
+constexpr size_t kParkLimit = 0;  // pages cannot move to a new address here
 
 char* AddressesReserve(size_t bytes) {
   return static_cast<char*>(VirtualAlloc(nullptr, bytes, MEM_RESERVE, PAGE_NOACCESS));
@@ -40,7 +40,7 @@ bool PagesMove(char*, char*, size_t) { return false; }
 constexpr size_t kRegionBytes = size_t{16} << 30;
 // A few retired chunks keep their pages for the next chunks: moving pages
 // costs one call, where fresh pages cost a fault each.
-constexpr size_t kSpareLimit = 16;
+constexpr size_t kParkLimit = 16;
 
 char* AddressesReserve(size_t bytes) {
   void* base = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -62,11 +62,10 @@ bool PagesMove(char* from, char* to, size_t bytes) {
 }  // namespace
 
 // Fixed sizes are rounded up to a power of two, so that finding a block's
-// slot costs a shift rather than a division, and to the size that a release
-// overwrites.
+// slot costs a shift rather than a division.
 AddressArena::AddressArena(size_t block_size) : block_size_(0) {
   if (block_size == 0) return;
-  block_size_ = kFixedFillBytes;
+  block_size_ = kSmallestBlock;
   block_shift_ = 5;
   while (block_size_ < block_size) {
     block_size_ *= 2;
@@ -117,18 +116,33 @@ HandleState AddressArena::locate(const void* address, Place* where) const {
   return HandleState::kLive;
 }
 
+bool AddressArena::block_start(const void* address) const {
+  Place place;
+  if (block_size_ != 0 || !find(address, &place) || place.offset % kAlign != 0) return false;
+  const std::vector<uint64_t>& starts = place.region->chunks[place.chunk].starts;
+  size_t granule = place.offset / kAlign;
+  return !starts.empty() && (starts[granule / 64] & (uint64_t{1} << (granule % 64))) != 0;
+}
+
+// Chunks are committed in address order, so the first parked pages stand
+// where the next chunk goes.
 void AddressArena::chunk_commit(char* at) {
-  if (!spare_.empty() && PagesMove(spare_.back(), at, kChunkBytes)) {
-    spare_.pop_back();
-  } else if (!PagesCommit(at, kChunkBytes)) {
+  if (parked_ > 0)
+    --parked_;
+  else if (!PagesCommit(at, kChunkBytes))
     throw std::bad_alloc();
-  }
   MemoryPoison(at, kChunkBytes);
 }
 
 bool AddressArena::chunks_start(size_t count) {
   size_t region_chunks = std::max(kRegionBytes / kChunkBytes, count);
   if (regions_.empty() || regions_.back().chunks_used + count > regions_.back().capacity) {
+    if (!regions_.empty()) {
+      // Parked pages stay behind in the old region: no new chunk comes there.
+      Region& old = regions_.back();
+      for (size_t i = 0; i < parked_; ++i) PagesDrop(old.base + (old.chunks_used + i) * kChunkBytes, kChunkBytes);
+      parked_ = 0;
+    }
     Region region;
     region.base = AddressesReserve(region_chunks * kChunkBytes);
     if (region.base == nullptr) return false;
@@ -143,18 +157,26 @@ bool AddressArena::chunks_start(size_t count) {
       return false;
     }
     Chunk chunk;
-    if (block_size_ != 0) chunk.in_use.assign((slots_per_chunk_ + 63) / 64, 0);
+    if (block_size_ != 0)
+      chunk.in_use.assign((slots_per_chunk_ + 63) / 64, 0);
+    else
+      chunk.starts.assign(kGranules / 64, 0);
     region.chunks.push_back(std::move(chunk));
     ++region.chunks_used;
   }
   return true;
 }
 
+// The chunk's addresses lose their access at once: its pages move on to a
+// chunk not yet handed out, or go. Where blocks began stays known, so that
+// a released array is told from an address inside one.
 void AddressArena::chunk_retire(Region& region, size_t chunk) {
   std::vector<uint64_t>().swap(region.chunks[chunk].in_use);
   char* at = region.base + chunk * kChunkBytes;
-  if (spare_.size() < kSpareLimit)
-    spare_.push_back(at);
+  Region& last = regions_.back();
+  size_t to = last.chunks_used + parked_;
+  if (parked_ < kParkLimit && to < last.capacity && PagesMove(at, last.base + to * kChunkBytes, kChunkBytes))
+    ++parked_;
   else
     PagesDrop(at, kChunkBytes);
 }
@@ -179,6 +201,7 @@ void* AddressArena::take(size_t bytes) {
     Region& region = regions_.back();
     size_t first = region.chunks_used - count;
     for (size_t i = 0; i < count; ++i) region.chunks[first + i].live = 1;
+    region.chunks[first].starts[0] |= 1;
     char* block = region.base + first * kChunkBytes;
     MemoryUnpoison(block, asked);
     ++live_;
@@ -196,6 +219,9 @@ void* AddressArena::take(size_t bytes) {
   if (block_size_ != 0) {
     size_t slot = offset_ >> block_shift_;
     chunk.in_use[slot / 64] |= uint64_t{1} << (slot % 64);
+  } else {
+    size_t granule = offset_ / kAlign;
+    chunk.starts[granule / 64] |= uint64_t{1} << (granule % 64);
   }
   offset_ += bytes;
   ++chunk.live;
@@ -213,10 +239,10 @@ bool AddressArena::give_back(void* block, size_t bytes) {
   return true;
 }
 
-void AddressArena::give_back_live(const Place& place, void* block) {
+void AddressArena::give_back_live(const Place& place, void* block, size_t bytes) {
   size_t slot = place.offset >> block_shift_;
   place.region->chunks[place.chunk].in_use[slot / 64] &= ~(uint64_t{1} << (slot % 64));
-  std::memset(block, kReleasedFill, kFixedFillBytes);
+  std::memset(block, kReleasedFill, std::min(bytes, block_size_));
   blocks_drop(place, block, block_size_);
 }
 

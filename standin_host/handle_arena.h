@@ -1,8 +1,9 @@
 // Memory for what the host hands a plug-in, laid out so that a released
 // handle can never be mistaken for a live one: no address is handed out
 // twice in an arena's life. Blocks are carved from chunks in address order;
-// once every block of a chunk is back, the chunk's address range stops being
-// readable and its pages serve a later chunk at a new address.
+// once every block of a chunk is back (and carving has moved on past it), the
+// chunk's address range stops being readable at once and its pages serve a
+// later chunk at a new address.
 //
 // Under the address sanitizer every block is poisoned from its release on,
 // so a read through a stale pointer is reported where it happens.
@@ -83,6 +84,7 @@ class AddressArena {
   struct Chunk {
     uint32_t live = 0;             // blocks (or parts of spans) still out
     std::vector<uint64_t> in_use;  // fixed-size blocks: one bit per slot
+    std::vector<uint64_t> starts;  // blocks of any size: one bit per 16 bytes where a block began
   };
   struct Region {
     char* base = nullptr;
@@ -98,10 +100,14 @@ class AddressArena {
   };
   // state(), keeping where the block lies for give_back_live().
   HandleState locate(const void* address, Place* place) const;
-  // Fixed-size blocks only: gives back a block that locate() found live.
-  void give_back_live(const Place& place, void* block);
+  // Fixed-size blocks only: gives back a block that locate() found live,
+  // overwriting its first bytes (the object that stood there).
+  void give_back_live(const Place& place, void* block, size_t bytes);
   // Whether the address lies in memory this arena ever handed out.
   bool ever_held(const void* address) const;
+  // Blocks of any size: whether a block handed out once, live or released,
+  // began at the address.
+  bool block_start(const void* address) const;
   size_t live() const { return live_; }
 
   // Every live fixed-size block, in no particular order.
@@ -122,7 +128,10 @@ class AddressArena {
   // Where the next block goes: the last region's last chunk.
   size_t offset_ = 0;
   bool have_current_ = false;
-  std::vector<char*> spare_;  // retired chunks whose pages wait for reuse
+  // Retired chunks' pages wait, already moved, at the next chunks the last
+  // region will commit: addresses never handed out, so no stale pointer
+  // reaches them.
+  size_t parked_ = 0;
   size_t live_ = 0;
 };
 
@@ -152,7 +161,7 @@ class HandlePool {
     HandleState before = item == nullptr ? HandleState::kForeign : arena_.locate(item, &place);
     if (before == HandleState::kLive) {
       item->~T();
-      arena_.give_back_live(place, item);
+      arena_.give_back_live(place, item, sizeof(T));
     }
     return before;
   }

@@ -4,6 +4,31 @@
 
 namespace standin {
 
+// The kind takes the low bits of a handle's address.
+static_assert(alignof(Model) >= 8 && alignof(Axis) >= 8 && alignof(Quilt) >= 8 && alignof(ProSurfaceObject) >= 8,
+              "handles must leave their low three bits free");
+
+void HandleIndex::add(const void* handle, ItemKind kind) {
+  auto key = reinterpret_cast<uintptr_t>(handle);
+  if (key == 0 || (key & kKindBits) != 0 || find(handle) != ItemKind::kNone) return;
+  if ((count_ + 1) * 2 > slots_.size()) {
+    std::vector<uintptr_t> old(slots_.empty() ? 64 : slots_.size() * 2, 0);
+    old.swap(slots_);
+    shift_ = 64;
+    for (size_t size = slots_.size(); size > 1; size /= 2) --shift_;
+    for (uintptr_t slot : old)
+      if (slot != 0) place(slot);
+  }
+  place(key | static_cast<uintptr_t>(kind));
+  ++count_;
+}
+
+void HandleIndex::place(uintptr_t slot) {
+  size_t i = home(slot & ~kKindBits);
+  while (slots_[i] != 0) i = (i + 1) & (slots_.size() - 1);
+  slots_[i] = slot;
+}
+
 bool Model::take_id(int id) {
   if (id <= 0 || ids_.count(id) != 0) return false;
   ids_.emplace(id, true);
@@ -30,6 +55,7 @@ Axis* Model::add_axis(Feature& feature, int id, const Vec3& from, const Vec3& to
   axis->to = to;
   axis->owner = this;
   axes_by_id_.emplace(id, axis);
+  if (handles != nullptr) handles->add(static_cast<ProAxis>(axis), ItemKind::kAxis);
   return axis;
 }
 
@@ -37,6 +63,10 @@ Surface* Model::index_surface(Surface* surface) {
   surface->owner = this;
   surfaces_by_id_.emplace(surface->id, surface);
   if (!surface->shared.empty()) shared_[surface->shared].push_back(surface);
+  if (handles != nullptr) {
+    handles->add(&surface->visit_handle, ItemKind::kSurface);
+    handles->add(&surface->init_handle, ItemKind::kSurface);
+  }
   return surface;
 }
 
@@ -54,6 +84,7 @@ Quilt* Model::add_quilt(int id) {
   quilt->id = id;
   quilt->owner = this;
   quilts_by_id_.emplace(id, quilt);
+  if (handles != nullptr) handles->add(static_cast<ProQuilt>(quilt), ItemKind::kQuilt);
   return quilt;
 }
 
@@ -105,7 +136,8 @@ Model* ModelStore::add(const std::string& name, int type) {
   model->type = type;
   model->session_id = ++next_session_id_;
   by_name_.emplace(name, model);
-  known_.emplace(model, true);
+  model->handles = handles_.get();
+  handles_->add(static_cast<ProMdl>(model), ItemKind::kModel);
   return model;
 }
 
@@ -114,6 +146,8 @@ Model* ModelStore::find(const std::string& name) const {
   return found == by_name_.end() ? nullptr : found->second;
 }
 
-bool ModelStore::holds(const Model* model) const { return model != nullptr && known_.count(model) != 0; }
+bool ModelStore::holds(const Model* model) const {
+  return model != nullptr && kind(static_cast<const ProModelObject*>(model)) == ItemKind::kModel;
+}
 
 }  // namespace standin

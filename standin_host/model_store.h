@@ -4,6 +4,7 @@
 #define STANDIN_HOST_MODEL_STORE_H
 
 #include <array>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -21,6 +22,39 @@ struct ProQuiltObject {};
 namespace standin {
 
 using Vec3 = std::array<double, 3>;
+
+// What a handle the store's models hand out stands for.
+enum class ItemKind : unsigned char { kNone, kModel, kSurface, kAxis, kQuilt };
+
+// Every model, surface, axis and quilt handle, by its address: one lookup
+// tells a handle the host handed out from one of another kind or a stray
+// address, without reading through it. A surface has two handles, the one
+// visits hand out and the one ProSurfaceInit gives. Handles are never
+// removed. An open-addressed table of words (the address with the kind in
+// its low bits, free since handles are 8-byte aligned) keeps a lookup to
+// one cache line and an entry to 8 to 16 bytes.
+class HandleIndex {
+ public:
+  void add(const void* handle, ItemKind kind);
+  ItemKind find(const void* handle) const {
+    auto key = reinterpret_cast<uintptr_t>(handle);
+    if (count_ == 0 || key == 0) return ItemKind::kNone;
+    for (size_t i = home(key);; i = (i + 1) & (slots_.size() - 1)) {
+      uintptr_t slot = slots_[i];
+      if (slot == 0) return ItemKind::kNone;
+      if ((slot & ~kKindBits) == key) return static_cast<ItemKind>(slot & kKindBits);
+    }
+  }
+
+ private:
+  static constexpr uintptr_t kKindBits = 7;
+  size_t home(uintptr_t key) const { return static_cast<size_t>(((key >> 3) * 0x9E3779B97F4A7C15ull) >> shift_); }
+  void place(uintptr_t slot);
+
+  std::vector<uintptr_t> slots_;  // 0 for a free slot; at most half are taken
+  size_t count_ = 0;
+  unsigned shift_ = 64;
+};
 
 struct Model;
 struct Surface;
@@ -98,6 +132,7 @@ struct Model : ProModelObject {
   std::vector<std::unique_ptr<Surface>> surfaces;
   std::vector<std::unique_ptr<Quilt>> quilts;
   std::vector<Group> groups;
+  HandleIndex* handles = nullptr;  // the store's, where every handle added is entered
 
   Model() = default;
   Model(const Model&) = delete;
@@ -150,13 +185,17 @@ class ModelStore {
   Model* add(const std::string& name, int type);  // null when the name is taken
   Model* find(const std::string& name) const;
   bool holds(const Model* model) const;
+  // What a handle stands for; kNone for an address that is no model,
+  // surface, axis or quilt handle of the store's.
+  ItemKind kind(const void* handle) const { return handles_->find(handle); }
   const std::vector<std::unique_ptr<Model>>& models() const { return models_; }
   Model* current = nullptr;
 
  private:
   std::vector<std::unique_ptr<Model>> models_;
   std::unordered_map<std::string, Model*> by_name_;
-  std::unordered_map<const Model*, bool> known_;
+  // Apart, so that the models' pointer to it survives a move of the store.
+  std::unique_ptr<HandleIndex> handles_ = std::make_unique<HandleIndex>();
   int next_session_id_ = 0;
 };
 

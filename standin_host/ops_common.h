@@ -1,73 +1,81 @@
 // Lookups shared by the host's operations: each turns what a plug-in handed
 // over into the host's object, or null when it names nothing the host holds.
+// A null handle is only missing, as after a failed call; any other handle
+// that is not what the operation takes goes in the ledger, named for what it
+// really is where the host can tell.
 #ifndef STANDIN_HOST_OPS_COMMON_H
 #define STANDIN_HOST_OPS_COMMON_H
+
+#include <string>
 
 #include "host.h"
 
 namespace standin {
 
-inline Model* ModelOf(const Host& host, ProMdl handle) {
-  auto* model = static_cast<Model*>(handle);
-  return host.store.holds(model) ? model : nullptr;
+// What an address the host did not expect really is, for the ledger ("an
+// axis handle", "a released selection", ...); empty when it is nothing the
+// host ever handed out. Only misuse pays for the lookups.
+std::string HandleWhat(const Host& host, const void* address);
+
+// Records a handle that is not of the kind expected ("a surface"), or one
+// the host never handed out (named as kind, "surface handle").
+void WrongHandle(Host& host, const void* handle, const char* expected, const char* kind);
+
+// A model, surface, axis or quilt handle in one lookup; a handle of another
+// kind is recorded.
+template <ItemKind kKind>
+bool ItemHandle(Host& host, const void* handle, const char* expected, const char* kind) {
+  if (handle == nullptr) return false;
+  if (host.store.kind(handle) == kKind) return true;
+  WrongHandle(host, handle, expected, kind);
+  return false;
 }
 
-inline Feature* FeatureOf(const Host& host, const ProFeature* record) {
+inline Model* ModelOf(Host& host, ProMdl handle) {
+  return ItemHandle<ItemKind::kModel>(host, handle, "a model", "model handle") ? static_cast<Model*>(handle) : nullptr;
+}
+
+// A model the host checked before (a selection's owner): no ledger entry.
+inline Model* ModelHeld(const Host& host, ProMdl handle) {
+  return host.store.kind(handle) == ItemKind::kModel ? static_cast<Model*>(handle) : nullptr;
+}
+
+inline Feature* FeatureOf(Host& host, const ProFeature* record) {
   if (record == nullptr) return nullptr;
   Model* model = ModelOf(host, record->owner);
   return model == nullptr ? nullptr : model->feature(record->id);
 }
 
-// A surface handle is trusted only when the surface it names is still where
-// the handle says.
-inline Surface* SurfaceOf(const Host& host, ProSurface handle) {
-  if (handle == nullptr || handle->surface == nullptr) return nullptr;
-  Surface* surface = handle->surface;
-  Model* model = ModelOf(host, surface->owner);
-  return model != nullptr && model->surface(surface->id) == surface ? surface : nullptr;
+// Surfaces never leave their model, so a handle found in the index is the
+// surface's own.
+inline Surface* SurfaceOf(Host& host, ProSurface handle) {
+  return ItemHandle<ItemKind::kSurface>(host, handle, "a surface", "surface handle") ? handle->surface : nullptr;
 }
 
-inline Axis* AxisOf(const Host& host, ProAxis handle) {
-  auto* axis = static_cast<Axis*>(handle);
-  if (axis == nullptr) return nullptr;
-  Model* model = ModelOf(host, axis->owner);
-  return model != nullptr && model->axis(axis->id) == axis ? axis : nullptr;
+inline Axis* AxisOf(Host& host, ProAxis handle) {
+  return ItemHandle<ItemKind::kAxis>(host, handle, "an axis", "axis handle") ? static_cast<Axis*>(handle) : nullptr;
 }
 
-inline Quilt* QuiltOf(const Host& host, ProQuilt handle) {
-  auto* quilt = static_cast<Quilt*>(handle);
-  if (quilt == nullptr) return nullptr;
-  Model* model = ModelOf(host, quilt->owner);
-  return model != nullptr && model->quilt(quilt->id) == quilt ? quilt : nullptr;
+inline Quilt* QuiltOf(Host& host, ProQuilt handle) {
+  return ItemHandle<ItemKind::kQuilt>(host, handle, "a quilt", "quilt handle") ? static_cast<Quilt*>(handle) : nullptr;
 }
 
 // Whether a handle names a live object of one of the kinds the plug-in must
 // give back. A stale or foreign handle goes in the ledger; a null one is
 // only missing, as after a failed allocation.
-inline bool HandleLive(Host& host, HandleState state, const void* handle, const char* kind) {
-  if (handle == nullptr || state == HandleState::kLive) return handle != nullptr;
-  host.misused(std::string(kind) +
-               (state == HandleState::kReleased ? " used after its release" : " that the host never handed out"));
-  return false;
-}
+bool HandleLive(Host& host, HandleState state, const void* handle, const char* kind);
 
 template <class T>
 bool HandleLive(Host& host, const HandlePool<T>& pool, const void* handle, const char* kind) {
   return HandleLive(host, handle == nullptr ? HandleState::kForeign : pool.state(handle), handle, kind);
 }
 
-inline bool ArrayLive(Host& host, ProArray array) {
-  return HandleLive(host, host.resources.array_state(array), array, "array");
-}
-
 // The same for a release: a second release of one handle is named as such.
-inline bool ReleaseLive(Host& host, HandleState state, const void* handle, const char* kind) {
-  if (handle != nullptr && state == HandleState::kReleased) {
-    host.misused(std::string(kind) + " released twice");
-    return false;
-  }
-  return HandleLive(host, state, handle, kind);
-}
+bool ReleaseLive(Host& host, HandleState state, const void* handle, const char* kind);
+
+// A live array's header, its guard checked; null, with the misuse recorded,
+// for anything else but null. A release names a wrong address as such.
+ArrayHeader* ArrayOf(Host& host, ProArray array, bool release = false);
 
 inline ProFeature FeatureRecord(const Model& model, const Feature& feature) {
   return ProFeature{PRO_ITEM_FEATURE, feature.id, const_cast<Model*>(&model)};

@@ -6,7 +6,7 @@ namespace standin::ops {
 namespace {
 
 // An item names something its model holds.
-bool ItemExists(const Host& host, const ProModelitem& item) {
+bool ItemExists(Host& host, const ProModelitem& item) {
   Model* model = ModelOf(host, item.owner);
   if (model == nullptr) return false;
   switch (item.type) {

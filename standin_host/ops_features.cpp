@@ -156,7 +156,16 @@ bool IntsReadable(Host& host, const int* ints, int count, const std::string& kin
   ProArray array = nullptr;
   size_t offset = 0;
   if (host.resources.array_holding(ints, &array, &offset)) {
-    size_t bytes = static_cast<size_t>(host.resources.array_size(array)) * host.resources.array_element_size(array);
+    if (!host.resources.array_guard_check(array))
+      host.misused("the guard before element 0 of an array was overwritten");
+    int width = host.resources.array_element_size(array);
+    if (width != static_cast<int>(sizeof(int))) {
+      *why = "the " + kind + " are no array of ints";
+      host.misused("an array of " + std::to_string(width) + "-byte elements where an array of " + kind +
+                   " is expected");
+      return false;
+    }
+    size_t bytes = static_cast<size_t>(host.resources.array_size(array)) * width;
     size_t held = offset < bytes ? (bytes - offset) / sizeof(int) : 0;
     if (static_cast<size_t>(count) > held) {
       *why = std::to_string(count) + " " + kind + " asked " +
@@ -165,7 +174,7 @@ bool IntsReadable(Host& host, const int* ints, int count, const std::string& kin
       host.misused("read past an array's size: " + *why);
       return false;
     }
-  } else if (host.resources.array_state(const_cast<int*>(ints)) == HandleState::kReleased) {
+  } else if (host.resources.array_ever_held(ints)) {
     *why = "the " + array_kind + " was released";
     host.misused(array_kind + " used after its release");
     return false;
@@ -203,7 +212,7 @@ ProError FeatureMake(Host& host, ProSelection model_selection, ProElement tree, 
     return PRO_TK_BAD_INPUTS;
   }
   const ProModelitem& item = model_selection->item;
-  Model* model = ModelOf(host, item.owner);
+  Model* model = ModelHeld(host, item.owner);
   if (item.type != PRO_ITEM_MODEL || model == nullptr) {
     *why = "the selection is not of a model";
     host.misused(*why);
@@ -257,7 +266,7 @@ ProError ProFeatureCreate(Host& host, ProSelection model_selection, ProElement t
   host.tree_faults.clear();
   if (status != PRO_TK_NO_ERROR) {
     Model* model =
-        host.resources.selections.holds(model_selection) ? ModelOf(host, model_selection->item.owner) : nullptr;
+        host.resources.selections.holds(model_selection) ? ModelHeld(host, model_selection->item.owner) : nullptr;
     host.refused((model != nullptr ? ModelNamed(*model) + ": " : std::string()) +
                  "datum axis feature not created: " + why);
   }

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "host_report.h"
 #include "operations.h"
 #include "ops_common.h"
 
@@ -95,10 +96,18 @@ ProError ProSurfaceSameSrfsFind(Host& host, ProMdl model_handle, ProSurface hand
   Model* model = ModelOf(host, model_handle);
   Surface* surface = SurfaceOf(host, handle);
   if (model == nullptr || surface == nullptr || surfaces == nullptr || count == nullptr) return PRO_TK_BAD_INPUTS;
-  if (surface->owner != model) return PRO_TK_BAD_INPUTS;
-  if (!ArrayLive(host, *surfaces) ||
-      host.resources.array_element_size(*surfaces) != static_cast<int>(sizeof(ProSurface)))
+  if (surface->owner != model) {
+    host.misused("a surface of " + ModelNamed(*surface->owner) + " where one of " + ModelNamed(*model) +
+                 " is expected");
     return PRO_TK_BAD_INPUTS;
+  }
+  const ArrayHeader* header = ArrayOf(host, *surfaces);
+  if (header == nullptr) return PRO_TK_BAD_INPUTS;
+  if (header->element_size != static_cast<int>(sizeof(ProSurface))) {
+    host.misused("an array of " + std::to_string(header->element_size) +
+                 "-byte elements where an array of surface handles is expected");
+    return PRO_TK_BAD_INPUTS;
+  }
   const std::vector<Surface*>* same = surface->shared.empty() ? nullptr : model->shared_surfaces(surface->shared);
   if (same == nullptr) {
     ProSurface alone = &surface->visit_handle;
@@ -127,7 +136,11 @@ ProError ProAxisDataGet(Host& host, ProAxis handle, ProGeomitemdata** out) {
 }
 
 ProError ProGeomitemToAxis(Host& host, ProGeomitem* item, ProAxis* out) {
-  if (item == nullptr || out == nullptr || item->type != PRO_ITEM_AXIS) return PRO_TK_BAD_INPUTS;
+  if (item == nullptr || out == nullptr) return PRO_TK_BAD_INPUTS;
+  if (item->type != PRO_ITEM_AXIS) {
+    host.misused("an item of type " + std::to_string(item->type) + " where an axis is expected");
+    return PRO_TK_BAD_INPUTS;
+  }
   Model* model = ModelOf(host, item->owner);
   Axis* axis = model == nullptr ? nullptr : model->axis(item->id);
   if (axis == nullptr) return PRO_TK_E_NOT_FOUND;

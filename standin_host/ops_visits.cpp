@@ -99,7 +99,7 @@ ProError ProFeatureGeomitemVisit(Host& host, ProFeature* record, int item_type, 
   }
   // A feature's geometry items here are its datum axes.
   if (item_type != PRO_ITEM_AXIS) return PRO_TK_NO_ERROR;
-  Model* model = ModelOf(host, record->owner);
+  Model* model = ModelHeld(host, record->owner);
   size_t count = feature->axes.size();
   for (size_t i = 0; i < count; ++i) {
     ProGeomitem item{PRO_ITEM_AXIS, feature->axes[i]->id, model};

@@ -10,22 +10,11 @@ namespace standin {
 
 namespace {
 
-struct ArrayHeader {
-  int size;
-  int capacity;
-  int element_size;
-  int step;
-};
+// The guard stands in the aligned slot before element 0, where a plug-in
+// that writes at index -1 lands.
+constexpr size_t kGuardBytes = alignof(std::max_align_t);
 
-// The header stands one aligned slot before the elements.
-constexpr size_t kHeaderBytes =
-    (sizeof(ArrayHeader) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
-
-ArrayHeader* HeaderOf(ProArray array) {
-  return reinterpret_cast<ArrayHeader*>(static_cast<char*>(array) - kHeaderBytes);
-}
-
-char* ElementsOf(ArrayHeader* header) { return reinterpret_cast<char*>(header) + kHeaderBytes; }
+char* GuardOf(ProArray array) { return static_cast<char*>(array) - kGuardBytes; }
 
 // Room for one element more than the capacity and a little over: arrays
 // stand back to back, and a read one past a full array must land in
@@ -34,14 +23,19 @@ char* ElementsOf(ArrayHeader* header) { return reinterpret_cast<char*>(header) +
 constexpr size_t kRoomAfter = 16;
 
 size_t BlockBytes(int capacity, int element_size) {
-  return kHeaderBytes + (static_cast<size_t>(capacity) + 1) * static_cast<size_t>(element_size) + kRoomAfter;
+  return kGuardBytes + (static_cast<size_t>(capacity) + 1) * static_cast<size_t>(element_size) + kRoomAfter;
+}
+
+void GuardLay(ProArray array) {
+  std::memset(GuardOf(array), Resources::kGuardFill, kGuardBytes);
+  MemoryPoison(GuardOf(array), kGuardBytes);
 }
 
 // Room past the size stays poisoned, so that a read past it is reported.
-void SpareRoomPoison(ArrayHeader* header) {
-  size_t width = static_cast<size_t>(header->element_size);
-  MemoryPoison(ElementsOf(header) + header->size * width,
-               (static_cast<size_t>(header->capacity - header->size) + 1) * width + kRoomAfter);
+void SpareRoomPoison(ProArray array, const ArrayHeader& header) {
+  size_t width = static_cast<size_t>(header.element_size);
+  MemoryPoison(static_cast<char*>(array) + header.size * width,
+               (static_cast<size_t>(header.capacity - header.size) + 1) * width + kRoomAfter);
 }
 
 }  // namespace
@@ -58,73 +52,103 @@ ProArray Resources::array_alloc(int count, int element_size, int step) {
   // Refuse sizes that would not fit a block.
   if (static_cast<long long>(count) * element_size > INT32_MAX) return nullptr;
   int capacity = std::max(count, 1);
-  auto* header = static_cast<ArrayHeader*>(array_blocks_.take(BlockBytes(capacity, element_size)));
-  if (header == nullptr) return nullptr;
-  header->size = count;
-  header->capacity = capacity;
-  header->element_size = element_size;
-  header->step = step;
-  std::memset(ElementsOf(header), kArrayFill, static_cast<size_t>(capacity) * element_size);
-  SpareRoomPoison(header);
-  ProArray array = ElementsOf(header);
-  arrays_.insert(array);
+  auto* block = static_cast<char*>(array_blocks_.take(BlockBytes(capacity, element_size)));
+  if (block == nullptr) return nullptr;
+  ProArray array = block + kGuardBytes;
+  ArrayHeader header{count, capacity, element_size, step};
+  std::memset(array, kArrayFill, static_cast<size_t>(capacity) * element_size);
+  GuardLay(array);
+  SpareRoomPoison(array, header);
+  arrays_.emplace(array, header);
   return array;
 }
 
-HandleState Resources::array_state(ProArray array) const {
-  if (array_holds(array)) return HandleState::kLive;
-  return array_blocks_.ever_held(array) ? HandleState::kReleased : HandleState::kForeign;
+Resources::ArrayAddress Resources::array_address(const void* address) const {
+  if (array_holds(const_cast<void*>(address))) return ArrayAddress::kLive;
+  if (!array_blocks_.ever_held(address)) return ArrayAddress::kForeign;
+  auto guard = reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(address) - kGuardBytes);
+  if (array_blocks_.block_start(guard)) return ArrayAddress::kReleased;
+  ProArray array = nullptr;
+  size_t offset = 0;
+  return array_holding(address, &array, &offset) ? ArrayAddress::kInsideLive : ArrayAddress::kInsideReleased;
 }
 
-bool Resources::array_add(ProArray* array, int index, int count, const void* objects) {
-  ArrayHeader* header = HeaderOf(*array);
-  if (count <= 0 || objects == nullptr) return false;
-  if (index != -1 && (index < 0 || index > header->size)) return false;
-  long long needed = static_cast<long long>(header->size) + count;
-  if (needed * header->element_size > INT32_MAX) return false;
-  size_t width = static_cast<size_t>(header->element_size);
-  if (needed > header->capacity) {
+bool Resources::array_guard_check(ProArray array) {
+  // The guard is poisoned for the plug-in, not for this read.
+  const auto* guard = reinterpret_cast<const unsigned char*>(GuardOf(array));
+  MemoryUnpoison(guard, kGuardBytes);
+  bool intact = true;
+  for (size_t i = 0; i < kGuardBytes; ++i) intact &= guard[i] == kGuardFill;
+  if (intact)
+    MemoryPoison(guard, kGuardBytes);
+  else
+    GuardLay(array);
+  return intact;
+}
+
+bool Resources::array_add(ProArray* array, int index, int count, const void* objects, ArrayHeader* held) {
+  if (held == nullptr) held = array_header(*array);
+  if (held == nullptr || count <= 0 || objects == nullptr) return false;
+  ArrayHeader header = *held;
+  if (index != -1 && (index < 0 || index > header.size)) return false;
+  long long needed = static_cast<long long>(header.size) + count;
+  if (needed * header.element_size > INT32_MAX) return false;
+  size_t width = static_cast<size_t>(header.element_size);
+  size_t at = index == -1 ? static_cast<size_t>(header.size) : static_cast<size_t>(index);
+  size_t bytes = count * width;
+  char* base = static_cast<char*>(*array);
+  if (needed > header.capacity) {
     // Grow geometrically so that appending stays linear overall. The array
     // moves to a new address: the old one is a stale handle from now on.
-    long long capacity = std::max<long long>({needed, 2LL * header->capacity, header->capacity + header->step});
-    capacity = std::min<long long>(capacity, INT32_MAX / header->element_size);
-    auto* grown =
-        static_cast<ArrayHeader*>(array_blocks_.take(BlockBytes(static_cast<int>(capacity), header->element_size)));
-    if (grown == nullptr) return false;
-    std::memcpy(grown, header, kHeaderBytes + header->size * width);
-    grown->capacity = static_cast<int>(capacity);
-    SpareRoomPoison(grown);
+    // Everything is copied before the old block goes, the objects too: they
+    // may lie in it.
+    long long capacity = std::max<long long>({needed, 2LL * header.capacity, header.capacity + header.step});
+    capacity = std::min<long long>(capacity, INT32_MAX / header.element_size);
+    auto* block = static_cast<char*>(array_blocks_.take(BlockBytes(static_cast<int>(capacity), header.element_size)));
+    if (block == nullptr) return false;
+    char* grown = block + kGuardBytes;
+    std::memcpy(grown, base, at * width);
+    std::memcpy(grown + at * width, objects, bytes);
+    std::memcpy(grown + at * width + bytes, base + at * width, (header.size - at) * width);
+    ArrayHeader moved = header;
+    moved.capacity = static_cast<int>(capacity);
+    moved.size = static_cast<int>(needed);
+    GuardLay(grown);
+    SpareRoomPoison(grown, moved);
     arrays_.erase(*array);
-    array_blocks_.give_back(header, BlockBytes(header->capacity, header->element_size));
-    header = grown;
-    *array = ElementsOf(header);
-    arrays_.insert(*array);
+    array_blocks_.give_back(GuardOf(base), BlockBytes(header.capacity, header.element_size));
+    arrays_.emplace(grown, moved);
+    *array = grown;
+    return true;
   }
-  size_t at = index == -1 ? static_cast<size_t>(header->size) : static_cast<size_t>(index);
-  char* base = ElementsOf(header);
-  MemoryUnpoison(base + header->size * width, count * width);
-  std::memmove(base + (at + count) * width, base + at * width, (header->size - at) * width);
-  std::memcpy(base + at * width, objects, count * width);
-  header->size += count;
+  // Objects inside the array would move with the shift: they are copied
+  // aside first.
+  std::vector<char> aside;
+  auto from = reinterpret_cast<uintptr_t>(objects);
+  auto start = reinterpret_cast<uintptr_t>(base);
+  if (from + bytes > start && from < start + header.capacity * width) {
+    aside.assign(static_cast<const char*>(objects), static_cast<const char*>(objects) + bytes);
+    objects = aside.data();
+  }
+  MemoryUnpoison(base + header.size * width, bytes);
+  std::memmove(base + at * width + bytes, base + at * width, (header.size - at) * width);
+  std::memcpy(base + at * width, objects, bytes);
+  held->size = static_cast<int>(needed);
   return true;
 }
 
-int Resources::array_size(ProArray array) const { return HeaderOf(array)->size; }
-int Resources::array_element_size(ProArray array) const { return HeaderOf(array)->element_size; }
-
 bool Resources::array_holding(const void* address, ProArray* array, size_t* offset) const {
+  // An address inside an array: only ever a handful live at a time.
+  if (!array_blocks_.ever_held(address)) return false;
   if (array_holds(const_cast<void*>(address))) {
     *array = const_cast<void*>(address);
     *offset = 0;
     return true;
   }
-  // An address inside an array: only ever a handful live at a time.
-  if (!array_blocks_.ever_held(address)) return false;
   auto at = reinterpret_cast<uintptr_t>(address);
-  for (ProArray candidate : arrays_) {
-    ArrayHeader* header = HeaderOf(candidate);
+  for (const auto& [candidate, header] : arrays_) {
     auto start = reinterpret_cast<uintptr_t>(candidate);
-    if (at >= start && at - start < static_cast<size_t>(header->capacity) * header->element_size) {
+    if (at >= start && at - start < static_cast<size_t>(header.capacity) * header.element_size) {
       *array = candidate;
       *offset = at - start;
       return true;
@@ -134,9 +158,11 @@ bool Resources::array_holding(const void* address, ProArray* array, size_t* offs
 }
 
 void Resources::array_free(ProArray array) {
-  if (arrays_.erase(array) == 0) return;
-  ArrayHeader* header = HeaderOf(array);
-  array_blocks_.give_back(header, BlockBytes(header->capacity, header->element_size));
+  auto found = arrays_.find(array);
+  if (found == arrays_.end()) return;
+  size_t bytes = BlockBytes(found->second.capacity, found->second.element_size);
+  arrays_.erase(found);
+  array_blocks_.give_back(GuardOf(array), bytes);
 }
 
 void Resources::element_tree_free(ProElementObject* element) {

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "handle_arena.h"
@@ -54,24 +54,57 @@ struct GeometryBlock {
   ProSurfaceData surface{};
 };
 
+// What the host knows of a dynamic array. It stays in the host's own map,
+// out of the plug-in's reach: a write before element 0 changes none of it.
+struct ArrayHeader {
+  int size;
+  int capacity;
+  int element_size;
+  int step;
+};
+
 // Every handle lives at an address never handed out before in the host's
 // life, so that a stale handle is told apart from every live one.
 class Resources {
  public:
-  // Dynamic arrays: a hidden header before the elements. New elements hold
-  // kArrayFill bytes, not zeros, and room past the size is poisoned.
+  // Dynamic arrays. New elements hold kArrayFill bytes, not zeros; the room
+  // before element 0 is a guard of kGuardFill bytes, and the room past the
+  // size and the guard are poisoned.
   static constexpr unsigned char kArrayFill = 0xA5;
+  static constexpr unsigned char kGuardFill = 0xC3;
   ProArray array_alloc(int count, int element_size, int step);
-  bool array_holds(ProArray array) const { return array != nullptr && arrays_.count(array) != 0; }
-  // kReleased also for the address an array had before it grew.
-  HandleState array_state(ProArray array) const;
-  // Inserts count objects at index (-1 appends); may move the array.
-  bool array_add(ProArray* array, int index, int count, const void* objects);
-  int array_size(ProArray array) const;
+  // The header of a live array; null for any other address.
+  const ArrayHeader* array_header(ProArray array) const {
+    auto found = arrays_.find(array);
+    return found == arrays_.end() ? nullptr : &found->second;
+  }
+  ArrayHeader* array_header(ProArray array) {
+    auto found = arrays_.find(array);
+    return found == arrays_.end() ? nullptr : &found->second;
+  }
+  bool array_holds(ProArray array) const { return array_header(array) != nullptr; }
+  // What an address is to the arrays, for naming a misuse.
+  enum class ArrayAddress {
+    kLive,            // a live array's element 0
+    kReleased,        // where a released array began, or an array before it moved
+    kInsideLive,      // any other address in a live array
+    kInsideReleased,  // any other address the arrays ever held
+    kForeign,         // never held by an array
+  };
+  ArrayAddress array_address(const void* address) const;
+  // Whether the guard before a live array's element 0 still holds; a broken
+  // guard is laid anew, so that each overwrite is told once.
+  bool array_guard_check(ProArray array);
+  // Inserts count objects at index (-1 appends); may move the array. The
+  // objects may lie in the array itself. A caller that holds the array's
+  // header already passes it, to save the lookup.
+  bool array_add(ProArray* array, int index, int count, const void* objects, ArrayHeader* header = nullptr);
+  int array_size(ProArray array) const { return array_header(array)->size; }
   // The live array whose room holds the address, and the address's offset
   // in bytes from its first element; false when no live array holds it.
   bool array_holding(const void* address, ProArray* array, size_t* offset) const;
-  int array_element_size(ProArray array) const;
+  bool array_ever_held(const void* address) const { return array_blocks_.ever_held(address); }
+  int array_element_size(ProArray array) const { return array_header(array)->element_size; }
   void array_free(ProArray array);
 
   HandlePool<ProSelectionObject> selections;
@@ -91,7 +124,7 @@ class Resources {
 
  private:
   AddressArena array_blocks_{0};
-  std::unordered_set<ProArray> arrays_;
+  std::unordered_map<ProArray, ArrayHeader> arrays_;
 };
 
 }  // namespace standin

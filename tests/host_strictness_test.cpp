@@ -504,6 +504,342 @@ TEST(HostStrictHandles, ElementsFormATreeAndValuesBelongToOneElement) {
   EXPECT_EQ(ProValueFree(&second), PRO_TK_NO_ERROR);
 }
 
+// --- Handle kinds -----------------------------------------------------------
+
+ProError AxisKept(ProAxis axis, ProError, void* data) {
+  *static_cast<ProAxis*>(data) = axis;
+  return PRO_TK_NO_ERROR;
+}
+ProError SurfaceIgnored(ProSurface, ProError, void*) { return PRO_TK_NO_ERROR; }
+
+// Every operation that takes a model, surface, axis or quilt handle, or an
+// item whose owner is a model, names a handle of another kind for what it
+// is, or as never handed out, instead of reading through it; a null handle
+// is only missing. The host holds the handles in one index, so the kind is
+// told without touching the address.
+TEST(HostStrictHandleKinds, WrongKindHandlesAreNamedNeverReadThrough) {
+  Harness harness;
+  Model* part = AddModel(harness.host, "part", PRO_MDL_PART);
+  Model* other = AddModel(harness.host, "other", PRO_MDL_PART);
+  AddSplitCylinder(*part, 11, {0, 0, 0}, {0, 0, 1}, 5.0);
+  AddSplitCylinder(*other, 11, {0, 0, 0}, {0, 0, 1}, 5.0);
+  AddAxisFeature(*part, 3, 4, {0, 0, 0}, {0, 0, 1});
+  standin::Quilt* quilt = part->add_quilt(20);
+  ProSurface cylinder = nullptr;
+  ASSERT_EQ(ProSurfaceInit(part, 11, &cylinder), PRO_TK_NO_ERROR);
+  ProAxis axis = nullptr;
+  ASSERT_EQ(ProSolidAxisVisit(part, AxisKept, nullptr, &axis), PRO_TK_NO_ERROR);
+  ProModelitem item{PRO_ITEM_SURFACE, 11, part};
+  ProSelection selection = nullptr;
+  ASSERT_EQ(ProSelectionAlloc(nullptr, &item, &selection), PRO_TK_NO_ERROR);
+  ProElement element = nullptr;
+  ProElementAlloc(PRO_ELEM_TREE_ROOT, &element);
+  ProGeomitemdata* released = nullptr;
+  ProSurfaceDataGet(cylinder, &released);
+  ProGeomitemdata* stale = released;
+  ProGeomitemdataFree(&released);
+  ProArray ints = nullptr, doubles = nullptr;
+  ProArrayAlloc(1, sizeof(int), 1, &ints);
+  ProArrayAlloc(1, sizeof(double), 1, &doubles);
+  static_cast<int*>(ints)[0] = 3;
+  alignas(64) unsigned char local[256] = {};
+
+  auto as = [](auto* handle) { return static_cast<void*>(handle); };
+  struct Case {
+    const char* what;
+    std::function<ProError()> call;
+    ProError status;
+    std::string misuse;  // "Operation: reason", empty for none
+  };
+  int type = 0;
+  const Case cases[] = {
+      {"an axis as a surface", [&] { return ProSurfaceTypeGet(static_cast<ProSurface>(as(axis)), &type); },
+       PRO_TK_BAD_INPUTS, "ProSurfaceTypeGet: an axis handle where a surface is expected"},
+      {"a selection as a surface",
+       [&] {
+         ProGeomitemdata* data = nullptr;
+         return ProSurfaceDataGet(static_cast<ProSurface>(as(selection)), &data);
+       },
+       PRO_TK_BAD_INPUTS, "ProSurfaceDataGet: a selection where a surface is expected"},
+      {"a stray address as a surface", [&] { return ProSurfaceTypeGet(static_cast<ProSurface>(as(local)), &type); },
+       PRO_TK_BAD_INPUTS, "ProSurfaceTypeGet: surface handle that the host never handed out"},
+      {"a surface as an axis",
+       [&] {
+         ProGeomitemdata* data = nullptr;
+         return ProAxisDataGet(static_cast<ProAxis>(as(cylinder)), &data);
+       },
+       PRO_TK_BAD_INPUTS, "ProAxisDataGet: a surface handle where an axis is expected"},
+      {"a selection as a model", [&] { return ProMdlTypeGet(static_cast<ProMdl>(as(selection)), &type); },
+       PRO_TK_BAD_INPUTS, "ProMdlTypeGet: a selection where a model is expected"},
+      {"a quilt as a model",
+       [&] { return ProSolidSurfaceVisit(static_cast<ProMdl>(as(quilt)), SurfaceIgnored, nullptr, nullptr); },
+       PRO_TK_BAD_INPUTS, "ProSolidSurfaceVisit: a quilt handle where a model is expected"},
+      {"a model as a quilt",
+       [&] { return ProQuiltSurfaceVisit(static_cast<ProQuilt>(as(part)), SurfaceIgnored, nullptr, nullptr); },
+       PRO_TK_BAD_INPUTS, "ProQuiltSurfaceVisit: a model where a quilt is expected"},
+      {"an element as a model's surfaces' owner",
+       [&] {
+         ProSurface found = nullptr;
+         return ProSurfaceInit(static_cast<ProMdl>(as(element)), 11, &found);
+       },
+       PRO_TK_BAD_INPUTS, "ProSurfaceInit: an element where a model is expected"},
+      {"an array as a group's model",
+       [&] {
+         wchar_t name[] = L"G";
+         ProGroup group{};
+         return ProLocalGroupCreate(static_cast<ProMdl>(ints), static_cast<int*>(ints), 1, name, &group);
+       },
+       PRO_TK_BAD_INPUTS, "ProLocalGroupCreate: an array where a model is expected"},
+      {"an axis as a feature's owner",
+       [&] {
+         ProFeature feature{PRO_ITEM_FEATURE, 3, static_cast<ProMdl>(as(axis))};
+         return ProFeatureTypeGet(&feature, &type);
+       },
+       PRO_TK_BAD_INPUTS, "ProFeatureTypeGet: an axis handle where a model is expected"},
+      {"a surface as an axis item's owner",
+       [&] {
+         ProGeomitem axis_item{PRO_ITEM_AXIS, 4, static_cast<ProMdl>(as(cylinder))};
+         ProAxis found = nullptr;
+         return ProGeomitemToAxis(&axis_item, &found);
+       },
+       PRO_TK_E_NOT_FOUND, "ProGeomitemToAxis: a surface handle where a model is expected"},
+      {"a surface item to an axis",
+       [&] {
+         ProGeomitem surface_item{PRO_ITEM_SURFACE, 11, part};
+         ProAxis found = nullptr;
+         return ProGeomitemToAxis(&surface_item, &found);
+       },
+       PRO_TK_BAD_INPUTS, "ProGeomitemToAxis: an item of type 5 where an axis is expected"},
+      {"a released record as a selection's owner",
+       [&] {
+         ProModelitem owned{PRO_ITEM_SURFACE, 11, static_cast<ProMdl>(as(stale))};
+         ProSelection made = nullptr;
+         return ProSelectionAlloc(nullptr, &owned, &made);
+       },
+       PRO_TK_E_NOT_FOUND, "ProSelectionAlloc: a released geometry-data record where a model is expected"},
+      {"an element as a selection",
+       [&] {
+         ProValue value = nullptr;
+         ProValueAlloc(&value);
+         ProValueData data{};
+         data.type = PRO_VALUE_SELECTION;
+         data.v.r = static_cast<ProSelection>(as(element));
+         ProError status = ProValueDataSet(value, &data);
+         ProValueFree(&value);
+         return status;
+       },
+       PRO_TK_BAD_INPUTS, "ProValueDataSet: an element where a selection is expected"},
+      {"an array of ints for surfaces",
+       [&] {
+         int count = 0;
+         return ProSurfaceSameSrfsFind(part, cylinder, &ints, &count);
+       },
+       PRO_TK_BAD_INPUTS,
+       "ProSurfaceSameSrfsFind: an array of 4-byte elements where an array of surface handles is expected"},
+      {"a surface of another model",
+       [&] {
+         ProSurface elsewhere = nullptr;
+         ProSurfaceInit(other, 11, &elsewhere);
+         int count = 0;
+         return ProSurfaceSameSrfsFind(part, elsewhere, &doubles, &count);
+       },
+       PRO_TK_BAD_INPUTS,
+       "ProSurfaceSameSrfsFind: a surface of model \"other\" where one of model \"part\" is expected"},
+      {"an array of doubles for ids",
+       [&] {
+         wchar_t name[] = L"G";
+         ProGroup group{};
+         return ProLocalGroupCreate(part, static_cast<int*>(doubles), 1, name, &group);
+       },
+       PRO_TK_BAD_INPUTS, "ProLocalGroupCreate: an array of 8-byte elements where an array of ids is expected"},
+      {"a null surface is only missing", [&] { return ProSurfaceTypeGet(nullptr, &type); }, PRO_TK_BAD_INPUTS, ""},
+      {"a null model is only missing", [&] { return ProMdlTypeGet(nullptr, &type); }, PRO_TK_BAD_INPUTS, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.call(), c.status);
+    std::vector<std::string> misuse = MisuseTake(harness.host);
+    EXPECT_EQ(misuse, c.misuse.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.misuse});
+    harness.host.ledger.clear();
+  }
+  // The handles used in the wrong place still work in the right one.
+  EXPECT_EQ(ProSurfaceTypeGet(cylinder, &type), PRO_TK_NO_ERROR);
+  EXPECT_EQ(type, PRO_SRF_CYLINDER);
+  ProSelectionFree(&selection);
+  ProElementFree(&element);
+  ProArrayFree(&ints);
+  ProArrayFree(&doubles);
+}
+
+// --- Arrays -------------------------------------------------------------------
+
+// Writes where a plug-in that indexes an array at -1 writes: the tests do it
+// on purpose, so the sanitizer must not stop them here; the host's check
+// has to catch it.
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((no_sanitize_address, noinline))
+#endif
+void WriteBeforeElementZero(ProArray array, int index, int value) {
+  static_cast<volatile int*>(array)[index] = value;
+}
+
+// The size, capacity and element size of an array are the host's, out of
+// the plug-in's reach: a write before element 0 changes none of them and
+// breaks a guard that the next call on the array, or its release, names.
+// An address inside an array is told from an array released twice.
+TEST(HostStrictArrays, WritesBeforeElementZeroAndInnerAddressesAreNamed) {
+  struct Case {
+    const char* what;
+    int write_at;  // 0 for no write
+    std::function<ProError(ProArray*)> call;
+    ProError status;
+    std::vector<std::string> misuse;
+  };
+  int size = 0;
+  const Case cases[] = {
+      {"size after a write at -1",
+       -1,
+       [&](ProArray* a) { return ProArraySizeGet(*a, &size); },
+       PRO_TK_NO_ERROR,
+       {"ProArraySizeGet: the guard before element 0 of an array was overwritten"}},
+      {"release after a write at -4",
+       -4,
+       [](ProArray* a) { return ProArrayFree(a); },
+       PRO_TK_NO_ERROR,
+       {"ProArrayFree: the guard before element 0 of an array was overwritten"}},
+      {"add after a write at -2",
+       -2,
+       [](ProArray* a) {
+         int more = 9;
+         return ProArrayObjectAdd(a, -1, 1, &more);
+       },
+       PRO_TK_NO_ERROR,
+       {"ProArrayObjectAdd: the guard before element 0 of an array was overwritten"}},
+      {"an inner address released",
+       0,
+       [](ProArray* a) {
+         ProArray inner = static_cast<int*>(*a) + 1;
+         return ProArrayFree(&inner);
+       },
+       PRO_TK_BAD_INPUTS,
+       {"ProArrayFree: address inside an array released as an array"}},
+      {"an inner address sized",
+       0,
+       [&](ProArray* a) { return ProArraySizeGet(static_cast<int*>(*a) + 2, &size); },
+       PRO_TK_BAD_INPUTS,
+       {"ProArraySizeGet: address inside an array used as an array"}},
+      {"a released array's inner address released",
+       0,
+       [](ProArray* a) {
+         ProArray inner = static_cast<int*>(*a) + 1;
+         ProArrayFree(a);
+         return ProArrayFree(&inner);
+       },
+       PRO_TK_BAD_INPUTS,
+       {"ProArrayFree: address inside a released array released as an array"}},
+      {"objects past another array's size",
+       0,
+       [](ProArray* a) {
+         ProArray target = nullptr;
+         ProArrayAlloc(0, sizeof(int), 1, &target);
+         ProError status = ProArrayObjectAdd(&target, -1, 4, *a);
+         ProArrayFree(&target);
+         return status;
+       },
+       PRO_TK_BAD_INPUTS,
+       {"ProArrayObjectAdd: objects read past an array's size: 16 bytes asked from byte 0 of an "
+        "array of 12 bytes"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness harness;
+    ProArray array = nullptr;
+    ASSERT_EQ(ProArrayAlloc(3, sizeof(int), 1, &array), PRO_TK_NO_ERROR);
+    if (c.write_at != 0) WriteBeforeElementZero(array, c.write_at, 1000);
+    EXPECT_EQ(c.call(&array), c.status);
+    EXPECT_EQ(MisuseTake(harness.host), c.misuse);
+    if (array != nullptr && harness.host.resources.array_holds(array)) {
+      ASSERT_EQ(ProArraySizeGet(array, &size), PRO_TK_NO_ERROR);
+      EXPECT_GE(size, 3);
+      EXPECT_EQ(ProArrayFree(&array), PRO_TK_NO_ERROR);
+    }
+    // The guard was laid anew: one overwrite, one line.
+    EXPECT_TRUE(harness.host.ledger.misuse.empty()) << Reasons(harness.host.ledger.misuse);
+  }
+}
+
+// An array may be given objects from itself, wherever they lie in it: when
+// it grows, the old block goes only after they are copied.
+TEST(HostStrictArrays, ObjectsFromTheArrayItselfAreCopiedBeforeTheyMove) {
+  struct Case {
+    const char* what;
+    bool room;  // whether the array has room for the objects before the add
+    int index;
+    int from;  // index of the first object taken from the array
+    int count;
+    std::vector<int> after;
+  };
+  const Case cases[] = {
+      {"full, append element 0", false, -1, 0, 1, {10, 11, 12, 13, 10}},
+      {"full, insert the last two at the front", false, 0, 2, 2, {12, 13, 10, 11, 12, 13}},
+      {"room, insert element 0 at 1", true, 1, 0, 1, {10, 10, 11, 12, 13}},
+      {"room, insert the last two at 1", true, 1, 2, 2, {10, 12, 13, 11, 12, 13}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness harness;
+    ProArray array = nullptr;
+    ASSERT_EQ(ProArrayAlloc(0, sizeof(int), 1, &array), PRO_TK_NO_ERROR);
+    // Appending one by one doubles the capacity: 1, 2, 4; then 8.
+    for (int value : {10, 11, 12, 13}) ASSERT_EQ(ProArrayObjectAdd(&array, -1, 1, &value), PRO_TK_NO_ERROR);
+    if (c.room) {
+      // Grow to a capacity of 8 and shrink the size back by rebuilding.
+      int filler = 99;
+      ASSERT_EQ(ProArrayObjectAdd(&array, -1, 1, &filler), PRO_TK_NO_ERROR);
+      ProArray roomy = nullptr;
+      ASSERT_EQ(ProArrayAlloc(0, sizeof(int), 8, &roomy), PRO_TK_NO_ERROR);
+      ASSERT_EQ(ProArrayObjectAdd(&roomy, -1, 4, array), PRO_TK_NO_ERROR);
+      ProArrayFree(&array);
+      array = roomy;
+    }
+    ASSERT_EQ(ProArrayObjectAdd(&array, c.index, c.count, static_cast<int*>(array) + c.from), PRO_TK_NO_ERROR);
+    int size = 0;
+    ProArraySizeGet(array, &size);
+    ASSERT_EQ(size, static_cast<int>(c.after.size()));
+    const int* held = static_cast<const int*>(array);
+    EXPECT_EQ(std::vector<int>(held, held + size), c.after);
+    ProArrayFree(&array);
+  }
+}
+
+// A released record is overwritten whole, its surface or axis part too, so
+// that a stale read outside the sanitizer build gets nonsense.
+TEST(HostStrictHandles, ReleasedRecordIsOverwrittenWhole) {
+#if defined(STANDIN_ASAN)
+  GTEST_SKIP() << "the sanitizer reports the stale read itself (ReadThroughAReleasedRecordIsReported)";
+#else
+  Harness harness;
+  Model* part = AddModel(harness.host, "part", PRO_MDL_PART);
+  AddSplitCylinder(*part, 11, {0, 0, 0}, {0, 0, 1}, 5.0);
+  AddAxisFeature(*part, 3, 4, {0, 0, -5}, {0, 0, 25});
+  ProAxis axis = nullptr;
+  ProSolidAxisVisit(part, AxisKept, nullptr, &axis);
+  ProGeomitemdata* surface = nullptr;
+  ProGeomitemdata* line = nullptr;
+  ASSERT_EQ(ProSurfaceDataGet(&part->surface(11)->init_handle, &surface), PRO_TK_NO_ERROR);
+  ASSERT_EQ(ProAxisDataGet(axis, &line), PRO_TK_NO_ERROR);
+  const ProSurfaceData* surface_part = surface->surface;
+  const ProLineData* line_part = line->line;
+  ASSERT_EQ(surface_part->shape.value.radius, 5.0);
+  ASSERT_EQ(line_part->end2[2], 25.0);
+  ProGeomitemdataFree(&surface);
+  ProGeomitemdataFree(&line);
+  EXPECT_NE(*static_cast<const volatile double*>(&surface_part->shape.value.radius), 5.0);
+  EXPECT_NE(*static_cast<const volatile int*>(&surface_part->type), PRO_SRF_CYLINDER);
+  EXPECT_NE(*static_cast<const volatile double*>(&line_part->end2[2]), 25.0);
+#endif
+}
+
 // New elements are not zero, so that a plug-in that reads them before it
 // sets them does not pass by luck.
 TEST(HostStrictHandles, NewArrayElementsHoldTheFillByte) {
@@ -571,6 +907,27 @@ TEST(HostStrictPoisonDeathTest, ReadOnePastAnArraysSizeIsReported) {
     ProArrayFree(&array);
   }
 #endif
+}
+
+// Once every block of a chunk is back and carving has moved past it, its
+// addresses lose their access at once, in every build: a late read through
+// a stale pointer faults rather than seeing the old values.
+TEST(HostStrictPoisonDeathTest, ReadThroughAStalePointerAfterItsChunkRetiredFaults) {
+  Harness harness;
+  Model* part = AddModel(harness.host, "part", PRO_MDL_PART);
+  AddSplitCylinder(*part, 11, {0, 0, 0}, {0, 0, 1}, 5.0);
+  ProModelitem item{PRO_ITEM_SURFACE, 11, part};
+  ProSelection selection = nullptr;
+  ASSERT_EQ(ProSelectionAlloc(nullptr, &item, &selection), PRO_TK_NO_ERROR);
+  ProSelection stale = selection;
+  ProSelectionFree(&selection);
+  // Selections take 32 bytes each from chunks of 256 KiB: enough of them
+  // move carving past the stale one's chunk.
+  for (int i = 0; i < 256 * 1024 / 32 + 1; ++i) {
+    ASSERT_EQ(ProSelectionAlloc(nullptr, &item, &selection), PRO_TK_NO_ERROR);
+    ProSelectionFree(&selection);
+  }
+  EXPECT_DEATH({ std::printf("%d\n", static_cast<volatile ProModelitem*>(&stale->item)->id); }, "");
 }
 
 // --- Visits -----------------------------------------------------------------

@@ -303,6 +303,14 @@ TEST_F(StandinCli, MisuseModuleHasEachMisuseReportedAndExitsThree) {
       "ProLocalGroupCreate: read past an array's size: 2 ids asked of an array of 1",
       "ProArrayObjectAdd: index 5 outside an array of size 1",
       "ProValueFree: value released while an element holds it",
+      // Handles of the wrong kind, and what stands before an array.
+      "ProSurfaceTypeGet: an axis handle where a surface is expected",
+      "ProAxisDataGet: a surface handle where an axis is expected",
+      "ProMdlTypeGet: a selection where a model is expected",
+      "ProSelectionAlloc: a surface handle where a model is expected",
+      "ProSurfaceSameSrfsFind: an array of 4-byte elements where an array of surface handles is expected",
+      "ProArraySizeGet: the guard before element 0 of an array was overwritten",
+      "ProArrayFree: address inside an array released as an array",
   };
   size_t refusals = 6;
   // The element rules and feature creation's inputs, broken after the rest;

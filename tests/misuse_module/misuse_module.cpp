@@ -219,6 +219,59 @@ void TreeRulesBreak(ProMdl model) {
 
 // --- end of the element rules -----------------------------------------------
 
+// --- Handles of the wrong kind, and what stands before an array ------------
+
+ProError AxisKept(ProAxis axis, ProError, void* data) {
+  *static_cast<ProAxis*>(data) = axis;
+  return PRO_TK_NO_ERROR;
+}
+
+// A write at index -1, as an off-by-one loop makes. The sanitizer build
+// would stop the module at the write itself; the host must name it in
+// either build.
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((no_sanitize_address, noinline))
+#endif
+void WriteAtMinusOne(ProArray array) {
+  static_cast<volatile int*>(array)[-1] = 1000;
+}
+
+void WrongKindsAndArrays(ProMdl model, ProSurface cylinder) {
+  ProAxis axis = nullptr;
+  ProSolidAxisVisit(model, AxisKept, nullptr, &axis);
+  int type = 0;
+  // misuse: an axis is no surface
+  ProSurfaceTypeGet(reinterpret_cast<ProSurface>(axis), &type);
+  ProGeomitemdata* data = nullptr;
+  // misuse: nor is a surface an axis
+  ProAxisDataGet(reinterpret_cast<ProAxis>(cylinder), &data);
+  ProSelection selection = SelectionOf(model, PRO_ITEM_SURFACE, kCylinder);
+  // misuse: a selection of a surface is no model
+  ProMdlTypeGet(reinterpret_cast<ProMdl>(selection), &type);
+  ProSelectionFree(&selection);
+  ProModelitem owned_by_surface{PRO_ITEM_SURFACE, kCylinder, reinterpret_cast<ProMdl>(cylinder)};
+  // misuse: an item's owner is a model, not a surface
+  ProSelectionAlloc(nullptr, &owned_by_surface, &selection);
+
+  ProArray ints = nullptr;
+  ProArrayAlloc(0, sizeof(int), 1, &ints);
+  int count = 0;
+  // misuse: the same surfaces come in an array of surface handles
+  ProSurfaceSameSrfsFind(model, cylinder, &ints, &count);
+  WriteAtMinusOne(ints);
+  int size = 0;
+  // misuse: the write broke the guard before element 0 (the size stays 0)
+  ProArraySizeGet(ints, &size);
+  int value = 7;
+  ProArrayObjectAdd(&ints, -1, 1, &value);
+  // A full array given its own element grows and keeps it: no misuse.
+  ProArrayObjectAdd(&ints, -1, 1, ints);
+  ProArray inner = static_cast<int*>(ints) + 1;
+  // misuse: an address inside an array is no array to release
+  ProArrayFree(&inner);
+  ProArrayFree(&ints);
+}
+
 int MisuseAction(void) {
   ProMdl model = nullptr;
   ProSurface cylinder = nullptr;
@@ -250,6 +303,7 @@ int MisuseAction(void) {
   ProFeatureGeomitemVisit(&feature, 77, GeomitemFound, nullptr, nullptr);
   IdsPastTheirArray(model);
   ValueReleasedWhileHeld();
+  WrongKindsAndArrays(model, cylinder);
   TreeRulesBreak(model);
 
   // Left unreleased on purpose: the host must say so.
