@@ -13,7 +13,7 @@ namespace standin {
 
 namespace {
 
-constexpr size_t kChunkBytes = 256 * 1024;
+constexpr size_t kChunkBytes = AddressArena::kChunkBytes;
 constexpr size_t kAlign = 16;
 // A released block is overwritten whole, so that a stale read outside the
 // sanitizer build sees nonsense rather than the old values.
@@ -40,11 +40,19 @@ bool PagesMove(char*, char*, size_t) { return false; }
 constexpr size_t kRegionBytes = size_t{16} << 30;
 // A few retired chunks keep their pages for the next chunks: moving pages
 // costs one call, where fresh pages cost a fault each.
-constexpr size_t kParkLimit = 16;
+constexpr size_t kParkLimit = 4;
 
+// Regions, and so chunks, start on a chunk boundary: a whole aligned 2 MiB
+// moves with its page table, where pages moved one by one each cost a fault
+// at their new address, dearly so in some virtual machines.
 char* AddressesReserve(size_t bytes) {
-  void* base = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  return base == MAP_FAILED ? nullptr : static_cast<char*>(base);
+  void* mapped = mmap(nullptr, bytes + kChunkBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  char* start = static_cast<char*>(mapped);
+  size_t lead = (kChunkBytes - reinterpret_cast<uintptr_t>(start) % kChunkBytes) % kChunkBytes;
+  if (lead != 0) munmap(start, lead);
+  munmap(start + lead + bytes, kChunkBytes - lead);
+  return start + lead;
 }
 void AddressesRelease(char* base, size_t bytes) { munmap(base, bytes); }
 bool PagesCommit(char* at, size_t bytes) { return mprotect(at, bytes, PROT_READ | PROT_WRITE) == 0; }

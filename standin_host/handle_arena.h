@@ -58,6 +58,8 @@ enum class HandleState {
 
 class AddressArena {
  public:
+  // Blocks are carved from chunks of this size, each on a boundary of it.
+  static constexpr size_t kChunkBytes = size_t{2} << 20;
   // Fixed-size blocks of block_size bytes, or blocks of any size when 0.
   explicit AddressArena(size_t block_size);
   ~AddressArena();

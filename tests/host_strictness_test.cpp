@@ -921,9 +921,9 @@ TEST(HostStrictPoisonDeathTest, ReadThroughAStalePointerAfterItsChunkRetiredFaul
   ASSERT_EQ(ProSelectionAlloc(nullptr, &item, &selection), PRO_TK_NO_ERROR);
   ProSelection stale = selection;
   ProSelectionFree(&selection);
-  // Selections take 32 bytes each from chunks of 256 KiB: enough of them
-  // move carving past the stale one's chunk.
-  for (int i = 0; i < 256 * 1024 / 32 + 1; ++i) {
+  // Selections take 32 bytes each: enough of them move carving past the
+  // stale one's chunk.
+  for (size_t i = 0; i < standin::AddressArena::kChunkBytes / 32 + 1; ++i) {
     ASSERT_EQ(ProSelectionAlloc(nullptr, &item, &selection), PRO_TK_NO_ERROR);
     ProSelectionFree(&selection);
   }
