@@ -540,7 +540,7 @@ int TableRun(const std::string& work_dir, const std::vector<std::string>& bench_
       "Peak memory: the highest VmHWM of them (whole process, model building included). Growth: the seconds\n"
       "at N/10 -> N. Picks run with stdout on /dev/null.\n\n",
       kRepeats);
-  const char* const kRowFormat = "%-52s %9s %7s %6s %10s %10s %14s  %s\n";
+  const char* const kRowFormat = "%-56s %9s %7s %6s %10s %10s %14s  %s\n";
   std::printf(kRowFormat, "figure", "measured", "limit", "result", "this run", "reference", "growth", "whose growth");
   for (const Row& row : rows) {
     bool target = !row.limit.empty();
