@@ -4,6 +4,7 @@
 //   AxisOnSurfaceTest/CASE/A one surface tested against A axes through the
 //                            toolkit (geometry fetched and released per test)
 //   BareArithmetic/CASE/A    the same tests as plain double arithmetic
+//   FreshRecord/A            a geometry-data record taken and given back
 //   RevSurfaceInsert/ORDER/N N inserts by diameter in one order
 //   ModelTextRead/N          reading the model file text of N surfaces
 // Timed picks run with standard output sent to /dev/null.
@@ -19,6 +20,7 @@
 #include "bench_support.h"
 #include "model_gen.h"
 #include "standin_host/model_file.h"
+#include "standin_host/resources.h"
 
 namespace bench {
 namespace {
@@ -181,6 +183,23 @@ BENCHMARK_CAPTURE(AxisOnSurfaceTestCall, tilted, kTilted)->Name("AxisOnSurfaceTe
 BENCHMARK_CAPTURE(BareArithmetic, parallel, kParallel)->Apply(AxisListSizes);
 BENCHMARK_CAPTURE(BareArithmetic, coaxial, kCoaxial)->Apply(AxisListSizes);
 BENCHMARK_CAPTURE(BareArithmetic, tilted, kTilted)->Apply(AxisListSizes);
+
+// The machine's price for fresh pages: a geometry-data record taken from a
+// pool of the host's kind and given back at once, as every fetch does.
+void FreshRecord(benchmark::State& state) {
+  int count = static_cast<int>(state.range(0));
+  standin::HandlePool<standin::GeometryBlock> pool;
+  for (auto _ : state) {
+    for (int i = 0; i < count; ++i) {
+      standin::GeometryBlock* block = pool.take();
+      benchmark::DoNotOptimize(block);
+      pool.release(block);
+    }
+  }
+  state.counters["per_record"] = benchmark::Counter(
+      static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(FreshRecord)->Arg(1000)->MinTime(0.2)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // ---- insert by diameter --------------------------------------------------
 

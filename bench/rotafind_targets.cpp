@@ -13,9 +13,13 @@
 //       CALL_JSON: more processes' runs of the per-call families) and prints
 //       the table; exits 1 when a target is missed.
 //
-// "run" prints one line: seconds=S peak_mb=M ok=0|1 note=TEXT, where M is the
-// process's peak resident set (VmHWM) in MB of 10^6 bytes, taken after the
-// run. Timed picks run with standard output sent to /dev/null.
+// "run" prints one line: seconds=S reference=R peak_mb=M ok=0|1 note=TEXT,
+// where R is the time of the same work done lean in the same process (see
+// lean_pass.h; for a load, the same text parsed by the JSON library alone),
+// taken before and after the measured run, and M is the process's peak
+// resident set (VmHWM) in MB of 10^6 bytes, taken after the measured run.
+// Timed picks run with standard output sent to /dev/null.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +35,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "lean_pass.h"
 #include "model_gen.h"
 #include "standin_host/model_file.h"
 #include "standin_host/operations.h"
@@ -40,10 +45,18 @@ namespace {
 
 const int kStacks = 20;
 const int kSurfacesPerPart = 100;
-const int kRepeats = 3;  // fresh processes per scenario; the median time counts
+// The limits, each on a ratio to a reference the same run measures (see
+// bench/README.md for the spread they were set from and the margin).
+const double kCallLimit = 10.0;  // a test through the toolkit over its bare arithmetic
+const double kLinesLimit = 2.0;  // picks over their lean pass
+const double kStacksLimit = 2.5;
+const double kAssemblyLimit = 3.0;
+const double kLoadLimit = 3.5;  // the load over a plain parse of the same text
+const int kRepeats = 3;         // fresh processes per scenario; the median ratio counts
 
 struct Measure {
   double seconds = 0.0;
+  double reference = 0.0;  // the lean run of the same work, same process
   double peak_mb = 0.0;
   bool ok = false;
   std::string note;
@@ -59,8 +72,23 @@ std::string Format(const char* format, double value) {
 }
 
 void MeasurePrint(const Measure& measure) {
-  std::printf("seconds=%.6f peak_mb=%.2f ok=%d note=%s\n", measure.seconds, measure.peak_mb, measure.ok ? 1 : 0,
-              measure.note.c_str());
+  std::printf("seconds=%.6f reference=%.6f peak_mb=%.2f ok=%d note=%s\n", measure.seconds, measure.reference,
+              measure.peak_mb, measure.ok ? 1 : 0, measure.note.c_str());
+}
+
+double Ratio(const Measure& measure) {
+  return measure.reference > 0.0 ? measure.seconds / measure.reference : std::nan("");
+}
+
+// Starts the peak resident set afresh from what is resident now, so that a
+// reference run before the measured one leaves no mark on its peak; false
+// where the kernel does not offer it.
+bool PeakRestart() {
+  malloc_trim(0);
+  std::FILE* file = std::fopen("/proc/self/clear_refs", "w");
+  if (file == nullptr) return false;
+  bool written = std::fputs("5", file) >= 0;
+  return std::fclose(file) == 0 && written;
 }
 
 // ---- one scenario in this process ----------------------------------------
@@ -94,6 +122,11 @@ int PickRun(const std::string& scenario, int n) {
   size_t expected = 0;
   if (!ScenarioBuild(plugin.host, scenario, n, &expected)) return 2;
   double model_mb = ResidentMb();
+  FeatureCounts before = FeatureCountsTake(plugin.host.store);
+  // The reference runs on either side of the pick, so that a slow moment of
+  // the machine weighs on both.
+  LeanResult lean_before = LeanPassRun(plugin.host.store, before);
+  bool peak_fresh = PeakRestart();
   Measure measure;
   int status = 0;
   {
@@ -103,9 +136,14 @@ int PickRun(const std::string& scenario, int n) {
     measure.seconds = SecondsSince(start);
   }
   measure.peak_mb = PeakMb();
+  LeanResult lean_after = LeanPassRun(plugin.host.store, before);
+  measure.reference = (lean_before.seconds + lean_after.seconds) / 2.0;
   size_t created = plugin.axes_created();
-  measure.ok = plugin.started && status == 0 && created > 0 && (expected == 0 || created == expected);
-  measure.note = "axes_created=" + std::to_string(created) + ",model_mb=" + Format("%.1f", model_mb);
+  measure.ok = plugin.started && status == 0 && created > 0 && (expected == 0 || created == expected) &&
+               lean_before.axes_made == created && lean_after.tests == lean_before.tests;
+  measure.note = "axes_created=" + std::to_string(created) + ",model_mb=" + Format("%.1f", model_mb) +
+                 ",lean_tests=" + std::to_string(lean_before.tests) +
+                 ",lean_axes=" + std::to_string(lean_before.axes_made) + (peak_fresh ? "" : ",peak_with_lean");
   MeasurePrint(measure);
   return measure.ok ? 0 : 1;
 }
@@ -134,20 +172,42 @@ int TestsCount(const std::string& scenario, int n) {
   return status == 0 ? 0 : 1;
 }
 
+// The reference: the same text parsed into the JSON library's document
+// and dropped, as the reader's own parse does before it builds the models.
+double PlainParseSeconds(const std::string& text) {
+  Clock::time_point start = Clock::now();
+  {
+    nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+    if (document.is_discarded()) return std::nan("");
+  }
+  return SecondsSince(start);
+}
+
 int LoadRun(int n, const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream content;
   content << in.rdbuf();
   std::string text = content.str();
-  ModelStore store;
   std::string error;
   Measure measure;
-  Clock::time_point start = Clock::now();
-  bool read = standin::ModelTextRead(text, path, store, &error);
-  measure.seconds = SecondsSince(start);
-  measure.peak_mb = PeakMb();
-  size_t surfaces = SurfaceCount(store);
-  measure.ok = read && surfaces == static_cast<size_t>(n);
+  bool read = true;
+  size_t surfaces = 0;
+  // Read, parse, read, parse: the peak is the first read's, in a process
+  // that has done nothing else yet.
+  for (int round = 0; round < 2; ++round) {
+    {
+      ModelStore store;
+      Clock::time_point start = Clock::now();
+      read = standin::ModelTextRead(text, path, store, &error) && read;
+      measure.seconds += SecondsSince(start) / 2.0;
+      if (round == 0) {
+        measure.peak_mb = PeakMb();
+        surfaces = SurfaceCount(store);
+      }
+    }
+    measure.reference += PlainParseSeconds(text) / 2.0;
+  }
+  measure.ok = read && surfaces == static_cast<size_t>(n) && !std::isnan(measure.reference);
   measure.note = read ? "surfaces=" + std::to_string(surfaces) + ",bytes=" + std::to_string(text.size()) : error;
   MeasurePrint(measure);
   return measure.ok ? 0 : 1;
@@ -196,8 +256,8 @@ Measure ChildRun(const std::string& arguments) {
   std::string output = ChildOutput(arguments, &exited_ok);
   char note[512] = "";
   int ok = 0;
-  if (std::sscanf(output.c_str(), "seconds=%lf peak_mb=%lf ok=%d note=%511s", &measure.seconds, &measure.peak_mb, &ok,
-                  note) >= 3) {
+  if (std::sscanf(output.c_str(), "seconds=%lf reference=%lf peak_mb=%lf ok=%d note=%511s", &measure.seconds,
+                  &measure.reference, &measure.peak_mb, &ok, note) >= 4) {
     measure.ok = ok == 1 && exited_ok;
     measure.note = note;
   }
@@ -213,17 +273,25 @@ std::string TestsCounted(const std::string& scenario, int n) {
   return "tests=" + std::to_string(tests);
 }
 
-// kRepeats fresh processes: the median time, the highest peak.
-Measure Repeated(const std::string& arguments) {
+// kRepeats fresh processes: the run of the median ratio to its reference,
+// the highest peak, and every run's ratio.
+struct Repeats {
+  Measure median;
+  std::vector<double> ratios;
+};
+
+Repeats Repeated(const std::string& arguments) {
   std::vector<Measure> runs;
   for (int i = 0; i < kRepeats; ++i) runs.push_back(ChildRun(arguments));
-  std::sort(runs.begin(), runs.end(), [](const Measure& a, const Measure& b) { return a.seconds < b.seconds; });
-  Measure median = runs[runs.size() / 2];
+  std::sort(runs.begin(), runs.end(), [](const Measure& a, const Measure& b) { return Ratio(a) < Ratio(b); });
+  Repeats repeats;
+  repeats.median = runs[runs.size() / 2];
   for (const Measure& run : runs) {
-    median.peak_mb = std::max(median.peak_mb, run.peak_mb);
-    median.ok = median.ok && run.ok;
+    repeats.median.peak_mb = std::max(repeats.median.peak_mb, run.peak_mb);
+    repeats.median.ok = repeats.median.ok && run.ok;
+    repeats.ratios.push_back(Ratio(run));
   }
-  return median;
+  return repeats;
 }
 
 struct Row {
@@ -231,6 +299,8 @@ struct Row {
   std::string value;
   std::string limit;  // empty for a figure shown for information only
   bool pass;
+  std::string seconds;    // this run's own figure, for a ratio
+  std::string reference;  // what it is a ratio to
   std::string growth;
   std::string owner;  // whose growth it is
 };
@@ -324,6 +394,18 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+// One figure of a family at an axis list of 1,000, from every process that
+// has it.
+std::vector<double> FigureOverRuns(const std::vector<BenchRuns>& runs, const std::string& name,
+                                   const std::string& key) {
+  std::vector<double> values;
+  for (const BenchRuns& run : runs) {
+    double value = run.Get(name + "/1000", key);
+    if (!std::isnan(value)) values.push_back(value);
+  }
+  return values;
+}
+
 int TableRun(const std::string& work_dir, const std::vector<std::string>& bench_jsons) {
   std::vector<Row> rows;
   std::string details;
@@ -340,7 +422,7 @@ int TableRun(const std::string& work_dir, const std::vector<std::string>& bench_
   double worst = 0.0;
   std::string worst_case = "-";
   std::string detail;
-  double call_small = 0.0, call_large = 0.0;
+  double call_small = 0.0, call_large = 0.0, worst_call = 0.0, worst_bare = 0.0;
   for (const char* name : kCases) {
     std::vector<double> calls, bares, ratios;
     for (const BenchRuns& run : runs) {
@@ -359,6 +441,8 @@ int TableRun(const std::string& work_dir, const std::vector<std::string>& bench_
     if (ratio > worst) {
       worst = ratio;
       worst_case = name;
+      worst_call = Median(calls);
+      worst_bare = Median(bares);
       call_small = bench.Get(std::string("AxisOnSurfaceTest/") + name + "/1000", "per_test");
       call_large = bench.Get(std::string("AxisOnSurfaceTest/") + name + "/10000", "per_test");
     }
@@ -368,24 +452,34 @@ int TableRun(const std::string& work_dir, const std::vector<std::string>& bench_
               std::to_string(ratios.size()) + " processes: " + Format("x%.1f", *low) + " to " + Format("x%.1f", *high) +
               ")\n";
   }
-  bool ratio_pass = !std::isnan(worst) && worst <= 10.0;
+  bool ratio_pass = !std::isnan(worst) && worst <= kCallLimit;
   rows.push_back(Row{"AxisOnSurfaceTest / bare arithmetic (" + worst_case + ")",
-                     std::isnan(worst) ? "missing" : Format("x%.1f", worst), "x10", ratio_pass,
-                     Growth(call_small, call_large) + " per call", "host: O(1) a call"});
+                     std::isnan(worst) ? "missing" : Format("x%.1f", worst), Format("x%.0f", kCallLimit), ratio_pass,
+                     Format("%.1f ns", worst_call * 1e9), Format("%.1f ns", worst_bare * 1e9),
+                     Growth(call_small, call_large) + " a call", "host: O(1) a call"});
+  double fresh = Median(FigureOverRuns(runs, "FreshRecord", "per_record"));
+  detail += "  a geometry-data record taken and given back at a fresh address, nothing else: " +
+            Format("%.1f ns", fresh * 1e9) + " (the machine's price for fresh pages, shared by every fetch)\n";
 
+  // Each time against the same work done lean in the same process: the
+  // limits are ratios, set from runs on a shared machine with a margin for
+  // its noise (bench/README.md gives both).
   struct Scenario {
     const char* label;
     const char* name;
     int n;
-    double limit_s;
+    double limit;  // on the ratio to the reference
+    const char* reference;
     const char* owner;
     bool memory_limited;  // whether its peak memory has a limit
   };
   const Scenario kScenarios[] = {
-      {"pick, 10,000 surfaces on 5,000 lines", "lines", 10000, 2.0, "plug-in: search, quadratic", true},
-      {"pick, 20,000 surfaces in 20 stacks", "stacks", 20000, 0.5, "plug-in: insert, quadratic", true},
-      {"pick, assembly of 1,000 parts x 100", "assembly", 1000, 1.0, "linear in parts", true},
-      {"load, model file of 100,000 surfaces", "load", 100000, 1.0, "host: linear", false},
+      {"pick, 10,000 surfaces on 5,000 lines", "lines", 10000, kLinesLimit, "lean pass", "plug-in: search, quadratic",
+       true},
+      {"pick, 20,000 surfaces in 20 stacks", "stacks", 20000, kStacksLimit, "lean pass", "plug-in: insert, quadratic",
+       true},
+      {"pick, assembly of 1,000 parts x 100", "assembly", 1000, kAssemblyLimit, "lean pass", "linear in parts", true},
+      {"load, model file of 100,000 surfaces", "load", 100000, kLoadLimit, "JSON parse", "host: linear", false},
   };
   for (const Scenario& scenario : kScenarios) {
     std::string small_arguments, large_arguments;
@@ -404,46 +498,61 @@ int TableRun(const std::string& work_dir, const std::vector<std::string>& bench_
       small_arguments = std::string("run ") + scenario.name + " " + std::to_string(small_n);
       large_arguments = std::string("run ") + scenario.name + " " + std::to_string(scenario.n);
     }
-    Measure small = Repeated(small_arguments);
-    Measure large = Repeated(large_arguments);
+    Repeats small_runs = Repeated(small_arguments);
+    Repeats large_runs = Repeated(large_arguments);
+    const Measure& small = small_runs.median;
+    const Measure& large = large_runs.median;
     if (!small.ok || !large.ok) {
       all_ok = false;
       std::fprintf(stderr, "rotafind_targets: scenario %s did not run as it should (%s / %s)\n", scenario.name,
                    small.note.c_str(), large.note.c_str());
     }
-    rows.push_back(Row{std::string(scenario.label) + ": time", Format("%.3f s", large.seconds),
-                       Format("%.1f s", scenario.limit_s), large.ok && large.seconds <= scenario.limit_s,
-                       Growth(small.seconds, large.seconds), scenario.owner});
+    double ratio = Ratio(large);
+    rows.push_back(Row{std::string(scenario.label) + ": time / " + scenario.reference,
+                       std::isnan(ratio) ? "missing" : Format("x%.2f", ratio), Format("x%.2f", scenario.limit),
+                       large.ok && ratio <= scenario.limit, Format("%.3f s", large.seconds),
+                       Format("%.3f s", large.reference), Growth(small.seconds, large.seconds), scenario.owner});
     rows.push_back(Row{std::string(scenario.label) + ": peak memory", Format("%.1f MB", large.peak_mb),
-                       scenario.memory_limited ? "100 MB" : "", large.ok && large.peak_mb < 100.0,
+                       scenario.memory_limited ? "100 MB" : "", large.ok && large.peak_mb < 100.0, "", "",
                        Growth(small.peak_mb, large.peak_mb), "host: linear"});
     std::string small_tests, large_tests;
     if (std::string(scenario.name) != "load") {
       small_tests = "," + TestsCounted(scenario.name, small_n);
       large_tests = "," + TestsCounted(scenario.name, scenario.n);
     }
+    auto ratios_text = [](const std::vector<double>& ratios) {
+      std::string text = ",ratios=";
+      for (size_t i = 0; i < ratios.size(); ++i) text += (i == 0 ? "" : "/") + Format("x%.2f", ratios[i]);
+      return text;
+    };
     details += std::string("  ") + scenario.name + " " + std::to_string(small_n) + ": " + small.note + small_tests +
-               "\n  " + scenario.name + " " + std::to_string(scenario.n) + ": " + large.note + large_tests + "\n";
+               ratios_text(small_runs.ratios) + "\n  " + scenario.name + " " + std::to_string(scenario.n) + ": " +
+               large.note + large_tests + ratios_text(large_runs.ratios) + "\n";
   }
 
   std::printf("\nMachine: %u CPUs, %s, %.1f GiB RAM; load average now %s\n", std::thread::hardware_concurrency(),
               CpuModel().c_str(), MemoryGiB(), LoadAverage().c_str());
   std::printf(
-      "Times: the median of %d fresh processes; peak memory: the highest VmHWM of them (whole process,\n"
-      "model building included); growth: the same figure at N/10 -> N. Picks run with stdout on /dev/null.\n\n",
+      "Time targets are ratios: the figure over a reference taken on the same machine in the same run (the\n"
+      "per-call row: the bare arithmetic; picks: the lean pass, the same work without the toolkit, on either\n"
+      "side of the pick in its process; the load: the same text parsed by the JSON library alone, alternated\n"
+      "with the reads). Picks and loads: the median ratio of %d fresh processes, its run's seconds beside it.\n"
+      "Peak memory: the highest VmHWM of them (whole process, model building included). Growth: the seconds\n"
+      "at N/10 -> N. Picks run with stdout on /dev/null.\n\n",
       kRepeats);
-  std::printf("%-58s %12s %8s %6s %16s  %s\n", "figure", "measured", "limit", "result", "growth N/10->N",
-              "whose growth");
+  const char* const kRowFormat = "%-56s %9s %7s %6s %10s %10s %14s  %s\n";
+  std::printf(kRowFormat, "figure", "measured", "limit", "result", "this run", "reference", "growth", "whose growth");
   for (const Row& row : rows) {
     bool target = !row.limit.empty();
-    std::printf("%-58s %12s %8s %6s %16s  %s\n", row.figure.c_str(), row.value.c_str(),
-                target ? row.limit.c_str() : "-", target ? (row.pass ? "pass" : "FAIL") : "info", row.growth.c_str(),
-                row.owner.c_str());
+    std::printf(kRowFormat, row.figure.c_str(), row.value.c_str(), target ? row.limit.c_str() : "-",
+                target ? (row.pass ? "pass" : "FAIL") : "info", row.seconds.empty() ? "-" : row.seconds.c_str(),
+                row.reference.empty() ? "-" : row.reference.c_str(), row.growth.c_str(), row.owner.c_str());
     all_ok = all_ok && (row.pass || !target);
   }
   std::printf(
-      "\nScenario checks (N/10, then N; model_mb: resident memory once the model was built; tests: the\n"
-      "axis-on-surface tests of the pick, counted in a separate untimed run):\n%s",
+      "\nScenario checks (N/10, then N; model_mb: resident memory once the model was built; lean_tests and\n"
+      "lean_axes: the reference's work; tests: the axis-on-surface tests of the pick, counted in a separate\n"
+      "untimed run; ratios: each process's):\n%s",
       details.c_str());
   std::printf(
       "\nOne axis-on-surface test, per way the axis stands (axis list of 1,000; in each process the median\n"
