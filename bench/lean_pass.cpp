@@ -196,7 +196,7 @@ class LeanPass {
   }
 
   const FeatureCounts& before_;
-  standin::HandlePool<GeometryBlock> geometry_;
+  standin::HandlePool<GeometryBlock> geometry_{standin::AddressArena::kLargeChunkBytes};
   standin::HandlePool<ProSelectionObject> selections_;
   standin::HandlePool<ProElementObject> elements_;
   standin::HandlePool<ProValueObject> values_;

@@ -188,7 +188,7 @@ BENCHMARK_CAPTURE(BareArithmetic, tilted, kTilted)->Apply(AxisListSizes);
 // pool of the host's kind and given back at once, as every fetch does.
 void FreshRecord(benchmark::State& state) {
   int count = static_cast<int>(state.range(0));
-  standin::HandlePool<standin::GeometryBlock> pool;
+  standin::HandlePool<standin::GeometryBlock> pool{standin::AddressArena::kLargeChunkBytes};
   for (auto _ : state) {
     for (int i = 0; i < count; ++i) {
       standin::GeometryBlock* block = pool.take();

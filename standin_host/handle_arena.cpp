@@ -13,13 +13,11 @@ namespace standin {
 
 namespace {
 
-constexpr size_t kChunkBytes = AddressArena::kChunkBytes;
 constexpr size_t kAlign = 16;
 // A released block is overwritten whole, so that a stale read outside the
 // sanitizer build sees nonsense rather than the old values.
 constexpr unsigned char kReleasedFill = 0xDB;
 constexpr size_t kSmallestBlock = 32;
-constexpr size_t kGranules = kChunkBytes / kAlign;  // where a block of any size may begin
 
 size_t RoundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
 
@@ -42,16 +40,17 @@ constexpr size_t kRegionBytes = size_t{16} << 30;
 // costs one call, where fresh pages cost a fault each.
 constexpr size_t kParkLimit = 4;
 
-// Regions, and so chunks, start on a chunk boundary: a whole aligned 2 MiB
-// moves with its page table, where pages moved one by one each cost a fault
-// at their new address, dearly so in some virtual machines.
+// Regions, and so chunks of either size, start on a boundary of the large
+// chunk size, for the moves of whole page tables.
 char* AddressesReserve(size_t bytes) {
-  void* mapped = mmap(nullptr, bytes + kChunkBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  void* mapped = mmap(nullptr, bytes + AddressArena::kLargeChunkBytes, PROT_NONE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (mapped == MAP_FAILED) return nullptr;
   char* start = static_cast<char*>(mapped);
-  size_t lead = (kChunkBytes - reinterpret_cast<uintptr_t>(start) % kChunkBytes) % kChunkBytes;
+  constexpr size_t kBoundary = AddressArena::kLargeChunkBytes;
+  size_t lead = (kBoundary - reinterpret_cast<uintptr_t>(start) % kBoundary) % kBoundary;
   if (lead != 0) munmap(start, lead);
-  munmap(start + lead + bytes, kChunkBytes - lead);
+  munmap(start + lead + bytes, kBoundary - lead);
   return start + lead;
 }
 void AddressesRelease(char* base, size_t bytes) { munmap(base, bytes); }
@@ -71,7 +70,9 @@ bool PagesMove(char* from, char* to, size_t bytes) {
 
 // Fixed sizes are rounded up to a power of two, so that finding a block's
 // slot costs a shift rather than a division.
-AddressArena::AddressArena(size_t block_size) : block_size_(0) {
+AddressArena::AddressArena(size_t block_size, size_t chunk_bytes) : chunk_bytes_(kSmallChunkBytes), block_size_(0) {
+  if (chunk_bytes == kLargeChunkBytes) chunk_bytes_ = kLargeChunkBytes;
+  while ((size_t{1} << chunk_shift_) < chunk_bytes_) ++chunk_shift_;
   if (block_size == 0) return;
   block_size_ = kSmallestBlock;
   block_shift_ = 5;
@@ -79,14 +80,14 @@ AddressArena::AddressArena(size_t block_size) : block_size_(0) {
     block_size_ *= 2;
     ++block_shift_;
   }
-  slots_per_chunk_ = kChunkBytes / block_size_;
+  slots_per_chunk_ = chunk_bytes_ / block_size_;
 }
 
 AddressArena::~AddressArena() {
   for (Region& region : regions_) {
     // The sanitizer's marks would outlive the mapping and catch its next user.
-    MemoryUnpoison(region.base, region.chunks_used * kChunkBytes);
-    AddressesRelease(region.base, region.capacity * kChunkBytes);
+    MemoryUnpoison(region.base, region.chunks_used * chunk_bytes_);
+    AddressesRelease(region.base, region.capacity * chunk_bytes_);
   }
 }
 
@@ -96,9 +97,9 @@ bool AddressArena::find(const void* address, Place* place) const {
   for (auto it = regions_.rbegin(); it != regions_.rend(); ++it) {
     const Region& region = *it;
     auto base = reinterpret_cast<uintptr_t>(region.base);
-    if (at < base || at >= base + region.chunks_used * kChunkBytes) continue;
-    size_t chunk = (at - base) / kChunkBytes;
-    size_t offset = (at - base) % kChunkBytes;
+    if (at < base || at >= base + region.chunks_used * chunk_bytes_) continue;
+    size_t chunk = (at - base) >> chunk_shift_;
+    size_t offset = (at - base) & (chunk_bytes_ - 1);
     // The current chunk's free tail was never handed out.
     if (have_current_ && &region == &regions_.back() && chunk + 1 == region.chunks_used && offset >= offset_)
       return false;
@@ -137,22 +138,22 @@ bool AddressArena::block_start(const void* address) const {
 void AddressArena::chunk_commit(char* at) {
   if (parked_ > 0)
     --parked_;
-  else if (!PagesCommit(at, kChunkBytes))
+  else if (!PagesCommit(at, chunk_bytes_))
     throw std::bad_alloc();
-  MemoryPoison(at, kChunkBytes);
+  MemoryPoison(at, chunk_bytes_);
 }
 
 bool AddressArena::chunks_start(size_t count) {
-  size_t region_chunks = std::max(kRegionBytes / kChunkBytes, count);
+  size_t region_chunks = std::max(kRegionBytes / chunk_bytes_, count);
   if (regions_.empty() || regions_.back().chunks_used + count > regions_.back().capacity) {
     if (!regions_.empty()) {
       // Parked pages stay behind in the old region: no new chunk comes there.
       Region& old = regions_.back();
-      for (size_t i = 0; i < parked_; ++i) PagesDrop(old.base + (old.chunks_used + i) * kChunkBytes, kChunkBytes);
+      for (size_t i = 0; i < parked_; ++i) PagesDrop(old.base + (old.chunks_used + i) * chunk_bytes_, chunk_bytes_);
       parked_ = 0;
     }
     Region region;
-    region.base = AddressesReserve(region_chunks * kChunkBytes);
+    region.base = AddressesReserve(region_chunks * chunk_bytes_);
     if (region.base == nullptr) return false;
     region.capacity = region_chunks;
     regions_.push_back(std::move(region));
@@ -160,7 +161,7 @@ bool AddressArena::chunks_start(size_t count) {
   Region& region = regions_.back();
   for (size_t i = 0; i < count; ++i) {
     try {
-      chunk_commit(region.base + region.chunks_used * kChunkBytes);
+      chunk_commit(region.base + region.chunks_used * chunk_bytes_);
     } catch (const std::bad_alloc&) {
       return false;
     }
@@ -168,7 +169,7 @@ bool AddressArena::chunks_start(size_t count) {
     if (block_size_ != 0)
       chunk.in_use.assign((slots_per_chunk_ + 63) / 64, 0);
     else
-      chunk.starts.assign(kGranules / 64, 0);
+      chunk.starts.assign(chunk_bytes_ / kAlign / 64, 0);
     region.chunks.push_back(std::move(chunk));
     ++region.chunks_used;
   }
@@ -180,13 +181,13 @@ bool AddressArena::chunks_start(size_t count) {
 // a released array is told from an address inside one.
 void AddressArena::chunk_retire(Region& region, size_t chunk) {
   std::vector<uint64_t>().swap(region.chunks[chunk].in_use);
-  char* at = region.base + chunk * kChunkBytes;
+  char* at = region.base + chunk * chunk_bytes_;
   Region& last = regions_.back();
   size_t to = last.chunks_used + parked_;
-  if (parked_ < kParkLimit && to < last.capacity && PagesMove(at, last.base + to * kChunkBytes, kChunkBytes))
+  if (parked_ < kParkLimit && to < last.capacity && PagesMove(at, last.base + to * chunk_bytes_, chunk_bytes_))
     ++parked_;
   else
-    PagesDrop(at, kChunkBytes);
+    PagesDrop(at, chunk_bytes_);
 }
 
 void AddressArena::current_leave() {
@@ -201,21 +202,21 @@ void* AddressArena::take(size_t bytes) {
   // stays poisoned, so that a read just past a block's end is reported.
   size_t asked = bytes;
   bytes = RoundUp(std::max<size_t>(bytes, 1), kAlign);
-  if (bytes > kChunkBytes) {
+  if (bytes > chunk_bytes_) {
     // A large block has chunks of its own.
-    size_t count = RoundUp(bytes, kChunkBytes) / kChunkBytes;
+    size_t count = RoundUp(bytes, chunk_bytes_) / chunk_bytes_;
     current_leave();
     if (!chunks_start(count)) return nullptr;
     Region& region = regions_.back();
     size_t first = region.chunks_used - count;
     for (size_t i = 0; i < count; ++i) region.chunks[first + i].live = 1;
     region.chunks[first].starts[0] |= 1;
-    char* block = region.base + first * kChunkBytes;
+    char* block = region.base + first * chunk_bytes_;
     MemoryUnpoison(block, asked);
     ++live_;
     return block;
   }
-  if (!have_current_ || offset_ + bytes > kChunkBytes) {
+  if (!have_current_ || offset_ + bytes > chunk_bytes_) {
     current_leave();
     if (!chunks_start(1)) return nullptr;
     have_current_ = true;
@@ -223,7 +224,7 @@ void* AddressArena::take(size_t bytes) {
   }
   Region& region = regions_.back();
   Chunk& chunk = region.chunks[region.chunks_used - 1];
-  char* block = region.base + (region.chunks_used - 1) * kChunkBytes + offset_;
+  char* block = region.base + (region.chunks_used - 1) * chunk_bytes_ + offset_;
   if (block_size_ != 0) {
     size_t slot = offset_ >> block_shift_;
     chunk.in_use[slot / 64] |= uint64_t{1} << (slot % 64);
@@ -258,7 +259,7 @@ void AddressArena::blocks_drop(const Place& place, void* block, size_t bytes) {
   bytes = RoundUp(std::max<size_t>(bytes, 1), kAlign);
   MemoryPoison(block, bytes);
   Region& region = *place.region;
-  size_t last = (place.chunk * kChunkBytes + place.offset + bytes - 1) / kChunkBytes;
+  size_t last = (place.chunk * chunk_bytes_ + place.offset + bytes - 1) >> chunk_shift_;
   for (size_t chunk = place.chunk; chunk <= last; ++chunk) {
     bool current = have_current_ && &region == &regions_.back() && chunk + 1 == region.chunks_used;
     if (--region.chunks[chunk].live == 0 && !current) chunk_retire(region, chunk);
@@ -274,7 +275,7 @@ std::vector<void*> AddressArena::live_blocks() const {
       const Chunk& chunk = region.chunks[c];
       for (size_t slot = 0; slot < chunk.in_use.size() * 64; ++slot)
         if (chunk.in_use[slot / 64] & (uint64_t{1} << (slot % 64)))
-          blocks.push_back(region.base + c * kChunkBytes + (slot << block_shift_));
+          blocks.push_back(region.base + c * chunk_bytes_ + (slot << block_shift_));
     }
   }
   return blocks;

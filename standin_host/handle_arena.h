@@ -58,10 +58,16 @@ enum class HandleState {
 
 class AddressArena {
  public:
-  // Blocks are carved from chunks of this size, each on a boundary of it.
-  static constexpr size_t kChunkBytes = size_t{2} << 20;
+  // Blocks are carved from chunks of one of these sizes, each chunk on a
+  // boundary of its size. Large chunks suit the records fetched and
+  // released once per test: a whole aligned 2 MiB moves with its page
+  // table, where pages moved one by one cost a fault each at their new
+  // address, dearly so in some virtual machines. Small ones keep the memory
+  // of the other kinds low.
+  static constexpr size_t kSmallChunkBytes = size_t{256} << 10;
+  static constexpr size_t kLargeChunkBytes = size_t{2} << 20;
   // Fixed-size blocks of block_size bytes, or blocks of any size when 0.
-  explicit AddressArena(size_t block_size);
+  explicit AddressArena(size_t block_size, size_t chunk_bytes = kSmallChunkBytes);
   ~AddressArena();
   AddressArena(const AddressArena&) = delete;
   AddressArena& operator=(const AddressArena&) = delete;
@@ -123,6 +129,8 @@ class AddressArena {
   void chunk_commit(char* at);
   void current_leave();
 
+  size_t chunk_bytes_;  // kSmallChunkBytes or kLargeChunkBytes
+  unsigned chunk_shift_ = 0;
   size_t block_size_;  // a power of two, for fixed-size blocks
   unsigned block_shift_ = 0;
   size_t slots_per_chunk_ = 0;
@@ -142,7 +150,7 @@ class AddressArena {
 template <class T>
 class HandlePool {
  public:
-  HandlePool() : arena_(sizeof(T)) {}
+  explicit HandlePool(size_t chunk_bytes = AddressArena::kSmallChunkBytes) : arena_(sizeof(T), chunk_bytes) {}
   ~HandlePool() {
     for (void* block : arena_.live_blocks()) static_cast<T*>(block)->~T();
   }

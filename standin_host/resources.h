@@ -110,7 +110,7 @@ class Resources {
   HandlePool<ProSelectionObject> selections;
   HandlePool<ProElementObject> elements;
   HandlePool<ProValueObject> values;
-  HandlePool<GeometryBlock> geometry;
+  HandlePool<GeometryBlock> geometry{AddressArena::kLargeChunkBytes};  // one fetched per axis tested
   // Gives a record's block back to the pool when it is live; gives what it
   // was before.
   HandleState geometry_release(ProGeomitemdata* record) {

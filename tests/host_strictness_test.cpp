@@ -923,7 +923,7 @@ TEST(HostStrictPoisonDeathTest, ReadThroughAStalePointerAfterItsChunkRetiredFaul
   ProSelectionFree(&selection);
   // Selections take 32 bytes each: enough of them move carving past the
   // stale one's chunk.
-  for (size_t i = 0; i < standin::AddressArena::kChunkBytes / 32 + 1; ++i) {
+  for (size_t i = 0; i < standin::AddressArena::kSmallChunkBytes / 32 + 1; ++i) {
     ASSERT_EQ(ProSelectionAlloc(nullptr, &item, &selection), PRO_TK_NO_ERROR);
     ProSelectionFree(&selection);
   }
