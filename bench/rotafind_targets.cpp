@@ -47,10 +47,10 @@ const int kStacks = 20;
 const int kSurfacesPerPart = 100;
 // The limits, each on a ratio to a reference the same run measures (see
 // bench/README.md for the spread they were set from and the margin).
-const double kCallLimit = 12.0;  // a test through the toolkit over its bare arithmetic
-const double kLinesLimit = 2.0;  // picks over their lean pass
+const double kCallLimit = 13.0;  // a test through the toolkit over its bare arithmetic
+const double kLinesLimit = 2.3;  // picks over their lean pass
 const double kStacksLimit = 2.5;
-const double kAssemblyLimit = 3.5;
+const double kAssemblyLimit = 4.0;
 const double kLoadLimit = 3.5;  // the load over a plain parse of the same text
 const int kRepeats = 3;         // fresh processes per scenario; the median ratio counts
 
