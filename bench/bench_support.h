@@ -4,6 +4,7 @@
 #define BENCH_BENCH_SUPPORT_H
 
 #include <chrono>
+#include <cmath>
 
 #include "standin_host/host.h"
 
@@ -47,6 +48,23 @@ inline double SecondsSince(Clock::time_point start) {
 double PeakResidentMiB();
 // The resident set of this process now (VmRSS), in MiB.
 double ResidentMiB();
+
+// The plug-in's axis-on-surface test, arithmetic only: the same operations
+// in the same order on plain arrays, for the references the benchmarks
+// measure the toolkit's test against.
+inline bool BareAxisAlongFrame(const double p1[3], const double p2[3], const double e3[3], const double origin[3]) {
+  const double kTolerance = 1e-8;
+  double d[3] = {p1[0] - p2[0], p1[1] - p2[1], p1[2] - p2[2]};
+  double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  double u[3] = {d[0] / length, d[1] / length, d[2] / length};
+  double c[3] = {u[1] * e3[2] - u[2] * e3[1], u[2] * e3[0] - u[0] * e3[2], u[0] * e3[1] - u[1] * e3[0]};
+  double s = c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
+  if (!(kTolerance >= s)) return false;
+  double w[3] = {origin[0] - p1[0], origin[1] - p1[1], origin[2] - p1[2]};
+  double k[3] = {w[1] * d[2] - w[2] * d[1], w[2] * d[0] - w[0] * d[2], w[0] * d[1] - w[1] * d[0]};
+  double q = k[0] * k[0] + k[1] * k[1] + k[2] * k[2];
+  return kTolerance >= q;
+}
 
 }  // namespace bench
 

@@ -31,7 +31,6 @@ const int kUnhandled = -1;
 const int kFound = 1;
 const int kMade = 2;
 const double kNoDiameter = -1.0;
-const double kTolerance = 1e-8;
 // A same-surfaces array of two handles, with room for the host's header.
 const size_t kSameArrayBytes = 48;
 
@@ -142,24 +141,10 @@ class LeanPass {
     }
     data.id = surface.id;
     block->record.surface = &data;
-    bool along = Along(axis, block->record.surface->shape.e3, block->record.surface->shape.origin);
+    bool along =
+        BareAxisAlongFrame(axis.end1, axis.end2, block->record.surface->shape.e3, block->record.surface->shape.origin);
     geometry_.release(block);
     return along;
-  }
-
-  static bool Along(const LeanAxis& axis, const double e3[3], const double origin[3]) {
-    const double* p1 = axis.end1;
-    const double* p2 = axis.end2;
-    double d[3] = {p1[0] - p2[0], p1[1] - p2[1], p1[2] - p2[2]};
-    double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-    double u[3] = {d[0] / length, d[1] / length, d[2] / length};
-    double c[3] = {u[1] * e3[2] - u[2] * e3[1], u[2] * e3[0] - u[0] * e3[2], u[0] * e3[1] - u[1] * e3[0]};
-    double s = c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
-    if (!(kTolerance >= s)) return false;
-    double w[3] = {origin[0] - p1[0], origin[1] - p1[1], origin[2] - p1[2]};
-    double k[3] = {w[1] * d[2] - w[2] * d[1], w[2] * d[0] - w[0] * d[2], w[0] * d[1] - w[1] * d[0]};
-    double q = k[0] * k[0] + k[1] * k[1] + k[2] * k[2];
-    return kTolerance >= q;
   }
 
   // An axis made through the surface: the handles a feature's making takes

@@ -109,24 +109,6 @@ std::vector<AxisEntry> AxesMake(AxisCase which, int count) {
   return axes;
 }
 
-// The plug-in's test, arithmetic only: the same operations in the same
-// order on plain arrays.
-inline bool BareAxisAlongFrame(const AxisEntry& axis, const double e3[3], const double origin[3]) {
-  const double kTolerance = 1e-8;
-  const double* p1 = axis.end1;
-  const double* p2 = axis.end2;
-  double d[3] = {p1[0] - p2[0], p1[1] - p2[1], p1[2] - p2[2]};
-  double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-  double u[3] = {d[0] / length, d[1] / length, d[2] / length};
-  double c[3] = {u[1] * e3[2] - u[2] * e3[1], u[2] * e3[0] - u[0] * e3[2], u[0] * e3[1] - u[1] * e3[0]};
-  double s = c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
-  if (!(kTolerance >= s)) return false;
-  double w[3] = {origin[0] - p1[0], origin[1] - p1[1], origin[2] - p1[2]};
-  double k[3] = {w[1] * d[2] - w[2] * d[1], w[2] * d[0] - w[0] * d[2], w[0] * d[1] - w[1] * d[0]};
-  double q = k[0] * k[0] + k[1] * k[1] + k[2] * k[2];
-  return kTolerance >= q;
-}
-
 bool Expected(AxisCase which) { return which == kCoaxial; }
 
 void TestCounters(benchmark::State& state, int count) {
@@ -160,7 +142,7 @@ void BareArithmetic(benchmark::State& state, AxisCase which) {
   std::vector<AxisEntry> axes = AxesMake(which, count);
   double e3[3] = {kLineZ[0], kLineZ[1], kLineZ[2]};
   double origin[3] = {kLineOrigin[0], kLineOrigin[1], kLineOrigin[2]};
-  if (BareAxisAlongFrame(axes[0], e3, origin) != Expected(which)) {
+  if (BareAxisAlongFrame(axes[0].end1, axes[0].end2, e3, origin) != Expected(which)) {
     state.SkipWithError("the arithmetic does not give the expected answer");
     return;
   }
@@ -168,7 +150,7 @@ void BareArithmetic(benchmark::State& state, AxisCase which) {
     // The frame is read anew for every surface, as the plug-in reads it.
     benchmark::DoNotOptimize(e3);
     benchmark::DoNotOptimize(origin);
-    for (const AxisEntry& axis : axes) benchmark::DoNotOptimize(BareAxisAlongFrame(axis, e3, origin));
+    for (const AxisEntry& axis : axes) benchmark::DoNotOptimize(BareAxisAlongFrame(axis.end1, axis.end2, e3, origin));
   }
   TestCounters(state, count);
 }
