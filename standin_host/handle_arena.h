@@ -59,11 +59,11 @@ enum class HandleState {
 class AddressArena {
  public:
   // Blocks are carved from chunks of one of these sizes, each chunk on a
-  // boundary of its size. Large chunks suit the records fetched and
-  // released once per test: a whole aligned 2 MiB moves with its page
-  // table, where pages moved one by one cost a fault each at their new
-  // address, dearly so in some virtual machines. Small ones keep the memory
-  // of the other kinds low.
+  // boundary of its size where pages can move (Linux). Large chunks suit
+  // the records fetched and released once per test: a whole aligned 2 MiB
+  // moves with its page table, where pages moved one by one cost a fault
+  // each at their new address, dearly so in some virtual machines. Small
+  // ones keep the memory of the other kinds low.
   static constexpr size_t kSmallChunkBytes = size_t{256} << 10;
   static constexpr size_t kLargeChunkBytes = size_t{2} << 20;
   // Fixed-size blocks of block_size bytes, or blocks of any size when 0.
