@@ -162,20 +162,7 @@ class LeanPass {
     for (ProSelectionObject* selection : selections) selections_.release(selection);
 
     Vec3 from{}, to{};
-    if (surface.has_frame()) {
-      const Vec3& o = *surface.origin;
-      const Vec3& z = *surface.z;
-      double length = std::hypot(z[0], z[1], z[2]);
-      double v0 = -10.0, v1 = 10.0;
-      if (surface.range && (*surface.range)[3] != (*surface.range)[1]) {
-        v0 = (*surface.range)[1];
-        v1 = (*surface.range)[3];
-      }
-      for (int i = 0; i < 3; ++i) {
-        from[i] = o[i] + v0 * (z[i] / length);
-        to[i] = o[i] + v1 * (z[i] / length);
-      }
-    }
+    if (surface.has_frame()) SurfaceAxisLine(surface, &from, &to);
     axes->push_back(AxisFetch(from, to));
     ++axes_made;
   }

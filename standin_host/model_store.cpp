@@ -1,6 +1,7 @@
 #include "model_store.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace standin {
 
@@ -148,6 +149,23 @@ Model* ModelStore::find(const std::string& name) const {
 
 bool ModelStore::holds(const Model* model) const {
   return model != nullptr && kind(static_cast<const ProModelObject*>(model)) == ItemKind::kModel;
+}
+
+void SurfaceAxisLine(const Surface& surface, Vec3* from, Vec3* to) {
+  const Vec3& o = *surface.origin;
+  const Vec3& z = *surface.z;
+  // Scaled to unit length first, so that no finite vector, however short or
+  // long, overflows or underflows on the way.
+  double length = std::hypot(z[0], z[1], z[2]);
+  double v0 = -10.0, v1 = 10.0;
+  if (surface.range && (*surface.range)[3] != (*surface.range)[1]) {
+    v0 = (*surface.range)[1];
+    v1 = (*surface.range)[3];
+  }
+  for (int i = 0; i < 3; ++i) {
+    (*from)[i] = o[i] + v0 * (z[i] / length);
+    (*to)[i] = o[i] + v1 * (z[i] / length);
+  }
 }
 
 }  // namespace standin

@@ -119,6 +119,11 @@ struct Surface {
   bool has_frame() const { return origin && x && y && z; }
 };
 
+// The axis line of a surface with a frame: from its frame origin along its
+// third frame vector over its extent, or a length of 10 either side of the
+// origin where it has none. A datum axis made through the surface lies there.
+void SurfaceAxisLine(const Surface& surface, Vec3* from, Vec3* to);
+
 struct Group {
   std::string name;
   std::vector<int> features;

@@ -75,13 +75,23 @@ bool ReleaseLive(Host& host, HandleState state, const void* handle, const char* 
   return HandleLive(host, state, handle, kind);
 }
 
+void ArrayGuardCheck(Host& host, ProArray array) {
+  // The host's header is out of reach; the guard tells a write before
+  // element 0 all the same.
+  if (!host.resources.array_guard_check(array)) host.misused("the guard before element 0 of an array was overwritten");
+}
+
+bool ElementSizeIs(Host& host, int element_size, size_t expected, const std::string& of) {
+  if (element_size == static_cast<int>(expected)) return true;
+  host.misused("an array of " + std::to_string(element_size) + "-byte elements where an array of " + of +
+               " is expected");
+  return false;
+}
+
 ArrayHeader* ArrayOf(Host& host, ProArray array, bool release) {
   if (array == nullptr) return nullptr;
   if (ArrayHeader* header = host.resources.array_header(array)) {
-    // The host's header is out of reach; the guard tells a write before
-    // element 0 all the same.
-    if (!host.resources.array_guard_check(array))
-      host.misused("the guard before element 0 of an array was overwritten");
+    ArrayGuardCheck(host, array);
     return header;
   }
   const char* as = release ? " released as an array" : " used as an array";

@@ -73,6 +73,14 @@ bool HandleLive(Host& host, const HandlePool<T>& pool, const void* handle, const
 // The same for a release: a second release of one handle is named as such.
 bool ReleaseLive(Host& host, HandleState state, const void* handle, const char* kind);
 
+// Records a broken guard before element 0 of a live array.
+void ArrayGuardCheck(Host& host, ProArray array);
+
+// Whether an array's elements are of the size an operation expects; an
+// array of another size is recorded, as one where an array of `of` ("ids")
+// is expected.
+bool ElementSizeIs(Host& host, int element_size, size_t expected, const std::string& of);
+
 // A live array's header, its guard checked; null, with the misuse recorded,
 // for anything else but null. A release names a wrong address as such.
 ArrayHeader* ArrayOf(Host& host, ProArray array, bool release = false);

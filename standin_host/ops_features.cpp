@@ -123,26 +123,6 @@ Surface* ThroughSurface(const Model& model, const ProElementObject& root, TreeFa
   return surface;
 }
 
-// The axis line of a surface: from its frame origin along its third frame
-// vector over its extent, or a length of 10 either side of the origin where
-// it has none.
-void AxisLine(const Surface& surface, Vec3* from, Vec3* to) {
-  const Vec3& o = *surface.origin;
-  const Vec3& z = *surface.z;
-  // Scaled to unit length first, so that no finite vector, however short or
-  // long, overflows or underflows on the way.
-  double length = std::hypot(z[0], z[1], z[2]);
-  double v0 = -10.0, v1 = 10.0;
-  if (surface.range && (*surface.range)[3] != (*surface.range)[1]) {
-    v0 = (*surface.range)[1];
-    v1 = (*surface.range)[3];
-  }
-  for (int i = 0; i < 3; ++i) {
-    (*from)[i] = o[i] + v0 * (z[i] / length);
-    (*to)[i] = o[i] + v1 * (z[i] / length);
-  }
-}
-
 }  // namespace
 
 namespace {
@@ -156,13 +136,10 @@ bool IntsReadable(Host& host, const int* ints, int count, const std::string& kin
   ProArray array = nullptr;
   size_t offset = 0;
   if (host.resources.array_holding(ints, &array, &offset)) {
-    if (!host.resources.array_guard_check(array))
-      host.misused("the guard before element 0 of an array was overwritten");
+    ArrayGuardCheck(host, array);
     int width = host.resources.array_element_size(array);
-    if (width != static_cast<int>(sizeof(int))) {
+    if (!ElementSizeIs(host, width, sizeof(int), kind)) {
       *why = "the " + kind + " are no array of ints";
-      host.misused("an array of " + std::to_string(width) + "-byte elements where an array of " + kind +
-                   " is expected");
       return false;
     }
     size_t bytes = static_cast<size_t>(host.resources.array_size(array)) * width;
@@ -231,7 +208,7 @@ ProError FeatureMake(Host& host, ProSelection model_selection, ProElement tree, 
     return PRO_TK_GENERAL_ERROR;
   }
   Vec3 from, to;
-  AxisLine(*surface, &from, &to);
+  SurfaceAxisLine(*surface, &from, &to);
   // A line beyond the range of doubles could be neither held nor saved.
   for (int i = 0; i < 3; ++i) {
     if (!std::isfinite(from[i]) || !std::isfinite(to[i])) {

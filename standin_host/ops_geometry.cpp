@@ -103,11 +103,7 @@ ProError ProSurfaceSameSrfsFind(Host& host, ProMdl model_handle, ProSurface hand
   }
   const ArrayHeader* header = ArrayOf(host, *surfaces);
   if (header == nullptr) return PRO_TK_BAD_INPUTS;
-  if (header->element_size != static_cast<int>(sizeof(ProSurface))) {
-    host.misused("an array of " + std::to_string(header->element_size) +
-                 "-byte elements where an array of surface handles is expected");
-    return PRO_TK_BAD_INPUTS;
-  }
+  if (!ElementSizeIs(host, header->element_size, sizeof(ProSurface), "surface handles")) return PRO_TK_BAD_INPUTS;
   const std::vector<Surface*>* same = surface->shared.empty() ? nullptr : model->shared_surfaces(surface->shared);
   if (same == nullptr) {
     ProSurface alone = &surface->visit_handle;
