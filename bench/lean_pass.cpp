@@ -31,7 +31,8 @@ const int kUnhandled = -1;
 const int kFound = 1;
 const int kMade = 2;
 const double kNoDiameter = -1.0;
-// A same-surfaces array of two handles, with room for the host's header.
+// A same-surfaces array of two handles, with the guard before its elements
+// and the room after them, as the host lays it.
 const size_t kSameArrayBytes = 48;
 
 bool Revolved(int type) { return type == PRO_SRF_CYLINDER || type == PRO_SRF_CONE || type == PRO_SRF_REVOLVED; }
